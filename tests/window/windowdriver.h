@@ -670,6 +670,24 @@ private:
         if (m_strError.isEmpty())
             settle();
         log(QStringLiteral("  %1 (%2 ms)").arg(strWhat).arg(clock.elapsed()));
+        if (m_strError.isEmpty())
+            checkUnmodifiedIsSaved();
+    }
+
+    // A project that says it is unmodified is its file: a change made
+    // outside the history that does not mark it is lost on closing, and
+    // shows up later as a project that differs from its file at the saved
+    // step.
+    void checkUnmodifiedIsSaved()
+    {
+        MUDocument *pDocument = document();
+        if (!pDocument || pDocument->isModified())
+            return;
+        const QByteArray baNow = comparable(savedForm());
+        const QByteArray baFile = comparable(current().baSaved);
+        if (baNow != baFile)
+            fail(QStringLiteral("the project says it is unmodified but differs from its file: %1")
+                     .arg(firstDifference(baFile, baNow)));
     }
 
     QString actDraw()
@@ -1284,6 +1302,10 @@ private:
     // Ctrl+S; the file written is the saved form the history comes back to.
     QString actSave()
     {
+        // A popup left open by an earlier act takes the keys: the author
+        // closes it first.
+        if (QWidget *pPopup = QApplication::activePopupWidget())
+            pPopup->close();
         pressKeys(view(), QKeySequence::Save);
         MUDocument *pDocument = document();
         if (!waitFor([pDocument] { return !pDocument || !pDocument->isModified(); }, "the project was saved"))

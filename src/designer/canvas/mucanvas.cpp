@@ -729,18 +729,7 @@ void MUCanvas::askPageToFinish()
 
 void MUCanvas::runOnce(MUCommand *pCommand, bool bChangesProject)
 {
-    if (!pCommand)
-        return;
-    if (pCommand->getActions().isEmpty()) {
-        delete pCommand;
-        return;
-    }
-    // The document may go while the command's notices run.
-    QPointer<MUDocument> pDocument = pCommand->getDocument();
-    pCommand->redo();
-    delete pCommand;
-    if (bChangesProject && pDocument)
-        pDocument->markModifiedOutsideHistory();
+    MUCommand::runOutsideHistory(pCommand, bChangesProject);
 }
 
 // ---- events ----

@@ -16,6 +16,7 @@
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QUuid>
 
@@ -82,6 +83,32 @@ void MUCommand::submitUnlessEmpty(MUDocument *pDocument, MUCommand *pCommand)
 {
     if (MUCommand *pKept = unlessEmpty(pCommand))
         pDocument->submitCommand(pKept, false);
+}
+
+void MUCommand::runOutsideHistory(MUCommand *pCommand, bool bChangesProject)
+{
+    if (!pCommand)
+        return;
+    if (pCommand->getActions().isEmpty()) {
+        delete pCommand;
+        return;
+    }
+    // A first run sets the mode its action names: read before the run,
+    // as the symbols' notices may change what is current.
+    bool bTurnsMode = false;
+    for (const MUCommandAction *pAction : qAsConst(pCommand->m_lsActions)) {
+        if (pAction->m_nActionId != MUCommandAction::ChangeCurrentLayout || pAction->m_lsParams.size() < 4)
+            continue;
+        const MUSymbol *pSymbol = pAction->m_lsParams.at(0)->getAsSymbol();
+        bTurnsMode |= pSymbol && pSymbol->getBreakpointManager()
+            && pSymbol->isResponsiveMode() != pAction->m_lsParams.at(3)->getAsBool();
+    }
+    // The document may go while the command's notices run.
+    QPointer<MUDocument> pDocument = pCommand->getDocument();
+    pCommand->redo();
+    delete pCommand;
+    if ((bChangesProject || bTurnsMode) && pDocument)
+        pDocument->markModifiedOutsideHistory();
 }
 
 QString MUCommand::unresolvedAction() const

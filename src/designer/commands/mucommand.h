@@ -48,6 +48,11 @@ public:
     // Submits pCommand to pDocument (MUDocument::submitCommand, not
     // immediate) when it holds actions; otherwise deletes it.
     static void submitUnlessEmpty(MUDocument *pDocument, MUCommand *pCommand);
+    // Runs pCommand once outside the history and deletes it (an empty one
+    // is only deleted). The project is marked modified when bChangesProject
+    // or when the run turns a symbol's responsive mode, which is saved with
+    // the project though no undo step holds it.
+    static void runOutsideHistory(MUCommand *pCommand, bool bChangesProject);
 
     // Why one of the actions could not find its operands on the first
     // forward run (MUActionTable::unresolved); empty when all resolve. Such

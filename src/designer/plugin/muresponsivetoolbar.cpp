@@ -409,20 +409,6 @@ void MUResponsiveToolbar::removeBreakpoint(int nBreakpointType)
 
 // ---- mode, layouts and stage size (outside the history) ----
 
-void MUResponsiveToolbar::runOnce(MUCommand *pCommand, bool bChangesProject)
-{
-    if (pCommand->getActions().isEmpty()) {
-        delete pCommand;
-        return;
-    }
-    QPointer<MUDocument> pDocument = m_pDocument;
-    pCommand->redo();
-    delete pCommand;
-    // Saved with the project but in no undo step that would mark it.
-    if (bChangesProject && pDocument)
-        pDocument->markModifiedOutsideHistory();
-}
-
 void MUResponsiveToolbar::onToggleResponsiveMode()
 {
     if (!m_pDocument || !m_pDocument->getCurrentSymbol()) {
@@ -440,7 +426,7 @@ void MUResponsiveToolbar::onToggleResponsiveMode()
     pCommand->createActionsToShowLayout(pSymbol, key, !bMode, pSymbol->getBestSize(bMode ? qMakePair(0, 0) : key));
     // The mode is saved with the project, so turning it is a change to save,
     // though no undo step: the layouts it shows are only looked at.
-    runOnce(pCommand, true);
+    MUCommand::runOutsideHistory(pCommand, true);
 }
 
 void MUResponsiveToolbar::onShowHorizontalMenu()
@@ -476,7 +462,7 @@ void MUResponsiveToolbar::switchLayout(int nDirection, int nIndex)
     pCommand->createActionsToShowLayout(pSymbol, target, pSymbol->isResponsiveMode(), pSymbol->getBestSize(target),
                                         nDirection == 0, nDirection == 1);
     // Looking at another layout is no edit, though the stage follows it.
-    runOnce(pCommand, false);
+    MUCommand::runOutsideHistory(pCommand, false);
 }
 
 void MUResponsiveToolbar::onHorizontalMenuSelected(int nIndex)
@@ -495,7 +481,7 @@ void MUResponsiveToolbar::resizeContainer(MUSymbol *pSymbol, int nWidth, int nHe
         return;
     auto *pCommand = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
     pCommand->createActionsToUpdateContainerSizeAndCurrentBreakpoint(pSymbol, nWidth, nHeight);
-    runOnce(pCommand, true);
+    MUCommand::runOutsideHistory(pCommand, true);
 }
 
 void MUResponsiveToolbar::onContainerWChanged(int nValue)

@@ -99,9 +99,6 @@ private:
     void addTypedBreakpoint(int nDirection, int nValue);
     void resizeContainer(MUSymbol *pSymbol, int nWidth, int nHeight);
     void switchLayout(int nDirection, int nIndex);
-    // Runs a command once outside the history; with bChangesProject the
-    // project stays modified until saved (no undo step would mark it).
-    void runOnce(MUCommand *pCommand, bool bChangesProject);
     // After an undo or redo of a range edit: the layout that fits the stage.
     void fitLayoutToStage();
     QAction *addGap();

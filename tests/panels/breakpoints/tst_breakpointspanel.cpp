@@ -129,7 +129,8 @@ private slots:
         QVERIFY(open.document.isResponsiveMode());
         QCOMPARE(open.document.getCurrentLayoutId(false), qMakePair(2, 5));
         QCOMPARE(open.undo()->count(), 0);
-        QVERIFY(!open.document.isModified());
+        // The mode the row turned on is saved with the project.
+        QVERIFY(open.document.isModified());
         // The button and the other list follow the switch.
         MU_TRY_VERIFY(!baseButton(docked.pPanel)->isChecked());
         QCOMPARE(selectedRow(list(docked.pPanel, "m_pVerticalList")), 1);
@@ -225,6 +226,38 @@ private slots:
         QCOMPARE(open.document.getCurrentLayoutId(true), qMakePair(2, 0));
     }
 
+    // With the responsive mode off, a row turns it on to show its layout:
+    // no undo step, but the project's saved form changed, so the project
+    // must say so (or closing it loses the mode, and undoing back to the
+    // save shows a project that differs from its file).
+    void aRowTurningResponsiveOnIsAChangeToSave_data()
+    {
+        QTest::addColumn<QString>("strList");
+        QTest::newRow("width row") << QStringLiteral("m_pHorizontalList");
+        QTest::newRow("height row") << QStringLiteral("m_pVerticalList");
+    }
+    void aRowTurningResponsiveOnIsAChangeToSave()
+    {
+        QFETCH(QString, strList);
+        PanelSettings settings;
+        OpenDocument<> open;
+        addLayouts(open.document, true);
+        open.document.setCurrentLayoutId(1, 4);
+        open.document.setResponsiveMode(false);
+        DockedPanel<MUBreakpointsPanel> docked("spBreakpointsWidget");
+        open.activate();
+        QByteArray baSaved;
+        QVERIFY(open.document.saveDataToJson(baSaved));
+        QVERIFY(!open.document.isModified());
+        list(docked.pPanel, qPrintable(strList))->setCurrentRow(1);
+        QVERIFY(open.document.isResponsiveMode());
+        QCOMPARE(open.undo()->count(), 0);
+        QByteArray baNow;
+        QVERIFY(open.document.saveDataToJson(baNow));
+        QVERIFY(baNow != baSaved);
+        QVERIFY(open.document.isModified());
+    }
+
     // Widths 0, 500 and 700. A row moves the stage into its range; the base
     // layout shows the author's own size (the one exported), whatever the
     // rows showed and however it stands to the breakpoints; none of it is an
@@ -257,6 +290,11 @@ private slots:
 
         pList->setCurrentRow(0);
         QCOMPARE(open.document.getWidth(), 400);
+        // The first row turned the responsive mode on: that is saved, the
+        // layouts the rows show are not.
+        QVERIFY(open.document.isModified());
+        open.document.markSaved();
+        modified.clear();
         pList->setCurrentRow(1);
         QCOMPARE(open.document.getWidth(), 600);
         MU_TRY_VERIFY(!pBase->isChecked());

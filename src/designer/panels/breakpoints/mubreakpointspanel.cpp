@@ -231,9 +231,9 @@ void MUBreakpointsPanel::onCurrentRowChanged(int nIndex)
     pCommand->setSender(this);
     // Looking at a layout is no edit: the project stays as saved, although
     // the stage moved into the layout's range; the base layout keeps the
-    // author's own size and shows it again.
-    pCommand->redo();
-    delete pCommand;
+    // author's own size and shows it again. Turning the responsive mode on
+    // to show it is a change to save.
+    MUCommand::runOutsideHistory(pCommand, false);
     // The chosen row shows already; the button and the other list follow
     // once this list's signal has returned.
     QMetaObject::invokeMethod(this, &MUBreakpointsPanel::reloadContent, Qt::QueuedConnection);
@@ -256,8 +256,5 @@ void MUBreakpointsPanel::onBaseLayoutSelected()
                                         pSymbol->getBestSize(bResponsive ? LayoutKey(0, 0) : stored));
     // As with a row no undo step, but the responsive mode it turns is saved
     // with the project: a change to save.
-    pCommand->redo();
-    delete pCommand;
-    if (pDocument)
-        pDocument->markModifiedOutsideHistory();
+    MUCommand::runOutsideHistory(pCommand, true);
 }
