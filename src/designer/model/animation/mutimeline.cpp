@@ -12,6 +12,7 @@
 #include "model/document/mueventlistenerlist.h"
 #include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 
 #include "model/elements/muelement.h"
@@ -427,7 +428,25 @@ void MUTimeline::ensureChildren() const
 int MUTimeline::duration() const
 {
     ensureChildren();
-    int nDuration = m_nChildrenDuration;
+    return withSpans(m_nChildrenDuration);
+}
+
+int MUTimeline::savedDuration() const
+{
+    if (m_layoutId == kBaseLayout)
+        return duration();
+    int nDuration = 0;
+    for (const MUAnimation* pAnimation : m_mapLayoutAnimations.value(kBaseLayout)) {
+        int const nChild = pAnimation->totalDuration();
+        if (nChild == -1)
+            return -1;
+        nDuration = std::max(nDuration, nChild);
+    }
+    return withSpans(nDuration);
+}
+
+int MUTimeline::withSpans(int nDuration) const
+{
     for (int i = 0, n = animationCount(); i < n && nDuration != -1; ++i) {
         QAbstractAnimation* pChild = animationAt(i);
         if (pChild != m_pLabelSpan && pChild != m_pTriggerSpan)
@@ -779,7 +798,7 @@ void MUTimeline::serialize(QJsonObject& joTimeline) const
 {
     joTimeline.insert("id", m_nId);
     joTimeline.insert("name", m_strName);
-    joTimeline.insert("duration", duration());
+    joTimeline.insert("duration", savedDuration());
     joTimeline.insert("current_time", m_nCurrentTime);
     joTimeline.insert("loop_timeline", m_bLoop);
     joTimeline.insert("only_show_anim_element", m_bOnlyShowAnimElements);

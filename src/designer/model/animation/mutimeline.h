@@ -146,6 +146,9 @@ public:
     static void restoreValues(QVector<AnimatedValue> const& vReplaced);
     // The longest child, kept until an animation or its duration changes.
     int duration() const override;
+    // The length the file records: the base layout's, so that the layout
+    // on screen changes nothing saved.
+    int savedDuration() const;
     void invalidateDuration();
 
     // ---- inheritance from the base layout ----
@@ -200,6 +203,8 @@ protected:
     bool event(QEvent* pEvent) override;
 
 private:
+    // nDuration, or longer where the labels or triggers reach further.
+    int withSpans(int nDuration) const;
     friend class TestTimelineDirectSeek;
 
     void seek(int nMs);
