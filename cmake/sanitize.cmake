@@ -1,8 +1,7 @@
 # The sanitized build: AddressSanitizer (with LeakSanitizer) and
 # UndefinedBehaviorSanitizer, any undefined behaviour fatal. With Clang the
-# undefined set includes the enumeration check and every target also carries
-# libFuzzer's coverage hooks, so the same build serves the test suite and the
-# fuzz harnesses under tests/fuzz.
+# undefined set includes the enumeration check and the same build serves the
+# test suite and the fuzz harnesses under tests/fuzz.
 set(MUREL_SANITIZE_FLAGS
   -fsanitize=address,undefined
   -fno-sanitize-recover=undefined
@@ -18,6 +17,11 @@ else()
 endif()
 add_compile_options(${MUREL_SANITIZE_FLAGS})
 add_link_options(-fsanitize=address,undefined)
-if(MUREL_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link)
-endif()
+# libFuzzer's coverage hooks go only into the code the libFuzzer harnesses
+# run (tests/fuzz names it): the tests, the window library and the window
+# harness need none, and every hook costs compile time and object size.
+function(murel_fuzz_coverage)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
+endfunction()
