@@ -416,6 +416,7 @@ private:
         bool bSawProgress = false;
         bool bBarFollowed = false;
         int nValueAtAbort = -1;
+        QDeadlineTimer barGuard{QDeadlineTimer::Forever};
     };
     // Where the removal of an act's private folder is held, so that a row
     // sees what the act left when it ended, before its cleanup.
@@ -992,8 +993,17 @@ void TestFileActs::abortShownProgress(Held *pHeld)
         return;
     }
     // The bar shows where the work stands, in the unit the work counts.
+    // Looked at again from the event loop rather than waited for here: this
+    // may run inside the bar's own follow-up, whose timer does not fire
+    // again until it returns.
     const int nExpected = shownPercent(pHeld->nDone, pHeld->nTotal);
-    pHeld->bBarFollowed = QTest::qWaitFor([&] { return pDialog->value() >= nExpected; }, kHangGuardMs);
+    if (pHeld->barGuard.isForever())
+        pHeld->barGuard.setRemainingTime(kHangGuardMs);
+    if (pDialog->value() < nExpected && !pHeld->barGuard.hasExpired()) {
+        QTimer::singleShot(10, this, [this, pHeld] { abortShownProgress(pHeld); });
+        return;
+    }
+    pHeld->bBarFollowed = pDialog->value() >= nExpected;
     pHeld->nValueAtAbort = pDialog->value();
     m_pModals->stopFollowing();
     auto *pAbort = pDialog->findChild<QPushButton *>();
