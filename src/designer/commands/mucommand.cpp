@@ -73,7 +73,7 @@ void MUCommand::clearActions()
 
 MUCommand *MUCommand::unlessEmpty(MUCommand *pCommand)
 {
-    if (!pCommand->getActions().isEmpty())
+    if (pCommand && !pCommand->getActions().isEmpty())
         return pCommand;
     delete pCommand;
     return nullptr;
@@ -87,12 +87,9 @@ void MUCommand::submitUnlessEmpty(MUDocument *pDocument, MUCommand *pCommand)
 
 void MUCommand::runOutsideHistory(MUCommand *pCommand, bool bChangesProject)
 {
+    pCommand = unlessEmpty(pCommand);
     if (!pCommand)
         return;
-    if (pCommand->getActions().isEmpty()) {
-        delete pCommand;
-        return;
-    }
     // A first run sets the mode its action names: read before the run,
     // as the symbols' notices may change what is current.
     bool bTurnsMode = false;

@@ -42,8 +42,9 @@ public:
     QList<MUCommandAction *> &getActions() { return m_lsActions; }
     QList<MUCommandAction *> detachActions();
     void clearActions();
-    // pCommand when it holds actions; otherwise deletes it and gives null,
-    // so that a gesture that changed nothing leaves no empty undo step.
+    // pCommand when it holds actions; otherwise deletes it (null passes)
+    // and gives null, so that a gesture that changed nothing leaves no
+    // empty undo step.
     static MUCommand *unlessEmpty(MUCommand *pCommand);
     // Submits pCommand to pDocument (MUDocument::submitCommand, not
     // immediate) when it holds actions; otherwise deletes it.

@@ -890,12 +890,9 @@ void MUTextElementPage::queue(MUCommand *pCommand, int nFormatCode)
 
 void MUTextElementPage::submitAndWait(MUCommand *pCommand, int nParamToRemove)
 {
+    pCommand = MUCommand::unlessEmpty(pCommand);
     if (!pCommand)
         return;
-    if (pCommand->getActions().isEmpty()) {
-        delete pCommand;
-        return;
-    }
     // The next styling change is built from the texts as this one leaves
     // them: the page goes on once the command is in the history. The
     // author's input waits meanwhile; the queue gives up a text pass the
