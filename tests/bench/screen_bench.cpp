@@ -407,6 +407,12 @@ void mouse(QWidget *pView, QEvent::Type eType, const QPointF &ptWindow, Qt::Mous
 {
     const QPointF ptLocal = pView->mapFrom(pView->window(), ptWindow.toPoint());
     QMouseEvent event(eType, ptLocal, ptLocal, pView->mapToGlobal(ptLocal.toPoint()), eButton, buttons, Qt::NoModifier);
+    // Stamped as the window system stamps them: Qt WebEngine takes two
+    // presses at one place with equal stamps for a double-click, which
+    // starts text editing on a text box.
+    QElapsedTimer now;
+    now.start();
+    event.setTimestamp(ulong(now.msecsSinceReference()));
     QApplication::sendEvent(pView, &event);
 }
 
