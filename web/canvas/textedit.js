@@ -321,6 +321,7 @@ export const createTextEditing = ({ window, canvas }) => {
     e.block.removeEventListener('keydown', onKeyDown, true);
     e.block.style.outline = '';
     e.block.style.cursor = '';
+    e.block.style.willChange = '';
     editing = null;
     matcher.reset();
     selection()?.removeAllRanges();
@@ -370,6 +371,9 @@ export const createTextEditing = ({ window, canvas }) => {
     block.setAttribute('contenteditable', 'true');
     block.style.outline = 'none';
     block.style.cursor = 'text';
+    // On a layer of its own while edited: the caret's blink and each key
+    // then repaint the text alone, not every element of the scene.
+    block.style.willChange = 'transform';
     block.addEventListener('keydown', onKeyDown, true);
     block.focus({ preventScroll: true });
     selectAll();

@@ -261,6 +261,35 @@ test('the Edit HTML request answers the current HTML; bound keys run commands', 
   assert.match(await html(), /<i>hello<\/i>|font-style: italic/);
 });
 
+test('a text being edited is drawn again alone: typing repaints no layer larger than the text', async () => {
+  await reset();
+  const cdp = await page.context().newCDPSession(page);
+  let layers = [];
+  cdp.on('LayerTree.layerTreeDidChange', (p) => {
+    if (p.layers) layers = p.layers;
+  });
+  await cdp.send('LayerTree.enable');
+  try {
+    await emit('startEditText', 1);
+    await page.keyboard.press('End');
+    // The layer tree comes with a frame.
+    const guard = Date.now() + 60000;
+    await settle();
+    while (layers.length === 0 && Date.now() < guard) await settle();
+    const before = new Map(layers.map((l) => [l.layerId, l.paintCount]));
+    const repainted = () => layers.filter((l) => l.drawsContent && l.paintCount > (before.get(l.layerId) ?? 0));
+    await page.keyboard.type('x');
+    while (repainted().length === 0 && Date.now() < guard) await settle();
+    const box = await page.evaluate(() => document.querySelector('[data-id="1"] [data-part="text"]').getBoundingClientRect().toJSON());
+    const shown = repainted().map((l) => `${l.width}x${l.height}`);
+    assert.ok(shown.length > 0, 'the typed key was never painted');
+    assert.ok(repainted().every((l) => l.width <= box.width + 1 && l.height <= box.height + 1),
+      `repainted ${shown.join(', ')} for a text of ${box.width}x${box.height}`);
+  } finally {
+    await cdp.detach();
+  }
+});
+
 test('the task answer waits for the text record', async () => {
   await reset();
   await emit('startEditText', 1);
