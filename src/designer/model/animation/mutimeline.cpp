@@ -404,6 +404,16 @@ void MUTimeline::invalidateDuration()
     m_bChildrenValid = false;
 }
 
+namespace {
+
+// The longer of two lengths, where -1 (endless) is longer than any.
+int longerOf(int nA, int nB)
+{
+    return nA == -1 || nB == -1 ? -1 : std::max(nA, nB);
+}
+
+} // namespace
+
 void MUTimeline::ensureChildren() const
 {
     if (m_bChildrenValid)
@@ -417,9 +427,7 @@ void MUTimeline::ensureChildren() const
         if (!pAnimation)
             continue;
         m_vChildren.append(pAnimation);
-        int const nChild = pAnimation->totalDuration();
-        if (nDuration != -1)
-            nDuration = nChild == -1 ? -1 : std::max(nDuration, nChild);
+        nDuration = longerOf(nDuration, pAnimation->totalDuration());
     }
     m_nChildrenDuration = nDuration;
     m_bChildrenValid = true;
@@ -436,12 +444,8 @@ int MUTimeline::savedDuration() const
     if (m_layoutId == kBaseLayout)
         return duration();
     int nDuration = 0;
-    for (const MUAnimation* pAnimation : m_mapLayoutAnimations.value(kBaseLayout)) {
-        int const nChild = pAnimation->totalDuration();
-        if (nChild == -1)
-            return -1;
-        nDuration = std::max(nDuration, nChild);
-    }
+    for (const MUAnimation* pAnimation : m_mapLayoutAnimations.value(kBaseLayout))
+        nDuration = longerOf(nDuration, pAnimation->totalDuration());
     return withSpans(nDuration);
 }
 
@@ -451,8 +455,7 @@ int MUTimeline::withSpans(int nDuration) const
         QAbstractAnimation* pChild = animationAt(i);
         if (pChild != m_pLabelSpan && pChild != m_pTriggerSpan)
             continue;
-        int const nSpan = pChild->totalDuration();
-        nDuration = nSpan == -1 ? -1 : std::max(nDuration, nSpan);
+        nDuration = longerOf(nDuration, pChild->totalDuration());
     }
     return nDuration;
 }
