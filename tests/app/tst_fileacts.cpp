@@ -58,6 +58,15 @@ namespace {
 
 constexpr int kHangGuardMs = 120000;
 
+// Holds a worker thread until fnGo says so, the window going on meanwhile;
+// the hang guard ends the hold.
+void holdUntil(const std::function<bool()> &fnGo)
+{
+    QDeadlineTimer guard(kHangGuardMs);
+    while (!fnGo() && !guard.hasExpired())
+        QThread::msleep(1);
+}
+
 QStringList listTree(const QString &strRoot)
 {
     QStringList lsFiles;
@@ -965,9 +974,7 @@ void TestFileActs::holdAndAbortAt(AbortAt eAt, Held *pHeld)
         }
         QMetaObject::invokeMethod(this, [this, pHeld] { abortShownProgress(pHeld); }, Qt::QueuedConnection);
         // The work waits for its Abort, and the window keeps going meanwhile.
-        QDeadlineTimer guard(kHangGuardMs);
-        while (!fnCancelled() && !pHeld->bGiveUp && !guard.hasExpired())
-            QThread::msleep(1);
+        holdUntil([&] { return fnCancelled() || pHeld->bGiveUp; });
     });
 }
 
@@ -978,9 +985,7 @@ void TestFileActs::holdRemovals(const std::shared_ptr<HeldRemoval> &pHeld)
             pHeld->strFolder = strFolder;
             pHeld->bAsked = true;
         }
-        QDeadlineTimer guard(kHangGuardMs);
-        while (!pHeld->bRelease && !guard.hasExpired())
-            QThread::msleep(1);
+        holdUntil([&] { return pHeld->bRelease.load(); });
     });
 }
 
