@@ -437,6 +437,7 @@ private:
 
     void focusCanvas()
     {
+        closeOpenPopups();
         QApplication::setActiveWindow(m_pHost->window());
         if (QWidget *pView = view())
             pView->setFocus(Qt::MouseFocusReason);
@@ -1302,10 +1303,7 @@ private:
     // Ctrl+S; the file written is the saved form the history comes back to.
     QString actSave()
     {
-        // A popup left open by an earlier act takes the keys: the author
-        // closes it first.
-        if (QWidget *pPopup = QApplication::activePopupWidget())
-            pPopup->close();
+        closeOpenPopups();
         pressKeys(view(), QKeySequence::Save);
         MUDocument *pDocument = document();
         if (!waitFor([pDocument] { return !pDocument || !pDocument->isModified(); }, "the project was saved"))
@@ -1544,6 +1542,18 @@ private:
         return QStringLiteral("at byte %1, was \"%2\", now \"%3\"")
             .arg(i)
             .arg(QString::fromUtf8(baWas.mid(nFrom, 200)), QString::fromUtf8(baNow.mid(nFrom, 200)));
+    }
+
+    // A popup left open by an earlier act takes the keys, and the window's
+    // shortcuts wait until it is gone: the author clicks elsewhere first.
+    // The watchdog's turn may come too late for that.
+    void closeOpenPopups()
+    {
+        for (int i = 0; i < 4 && QApplication::activePopupWidget(); ++i) {
+            QWidget *pPopup = QApplication::activePopupWidget();
+            log(QStringLiteral("  closed a popup %1").arg(QLatin1String(pPopup->metaObject()->className())));
+            pPopup->close();
+        }
     }
 
     void closeStrayPopups()
