@@ -443,6 +443,12 @@ private:
             pView->setFocus(Qt::MouseFocusReason);
     }
 
+    static bool commandShown(const char *pszId)
+    {
+        QAction *pAction = action(pszId);
+        return pAction && pAction->isVisible();
+    }
+
     static QAction *action(const char *pszId)
     {
         ContextAction *pCommand = ActionManager::getAction(QLatin1String(pszId));
@@ -1422,6 +1428,10 @@ private:
         // An edit in progress ends as a save would end it.
         focusCanvas();
         settle();
+        // While a text is edited the page undoes its typing itself, and Undo
+        // and Redo are hidden; they come back a moment after the edit ends.
+        // A held key outlasts that moment, the run's few presses may not.
+        waitFor([] { return commandShown(MU_UNDO) && commandShown(MU_REDO); }, "Undo and Redo were shown again");
         QUndoStack *pStack = stack();
         if (!pStack || !m_strError.isEmpty())
             return;
