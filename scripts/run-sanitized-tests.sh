@@ -25,7 +25,11 @@ stage "sanitized build"
 source scripts/sanitizer-env.sh
 
 echo "== sanitized test suite"
-(cd build-asan && ctest --output-on-failure -j"$(nproc)" "$@")
+(cd build-asan && ctest --output-on-failure -j"$(nproc)" "$@") || {
+  echo "== failed checks"
+  scripts/failed-checks.sh build-asan/Testing/Temporary/LastTest.log 30
+  exit 1
+}
 stage "sanitized tests"
 
 # One harness per core at a time: each keeps its full time on one core.

@@ -9,5 +9,10 @@ scripts/build.sh
 stage "normal build"
 status=0
 (cd build && ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
+# A long log is read from its end: the failed checks once more, last.
+if [ "$status" -ne 0 ]; then
+  echo "== failed checks"
+  scripts/failed-checks.sh build/Testing/Temporary/LastTest.log 30
+fi
 stage "normal tests"
 exit "$status"

@@ -36,7 +36,7 @@ run_pass() {
     echo "$name: FAILED ($secs s)"
     sed -n '/The following tests FAILED/,$p' "$log"
     # The failing test cases with their messages.
-    grep -E '^(FAIL!|   Loc:|   Actual|   Expected)|Subprocess aborted|\*\*\*Timeout|Segmentation' "$log" | head -60
+    scripts/failed-checks.sh "$log"
     cp "$log" "build/stress-$name.log"
     echo "   full log: build/stress-$name.log"
   fi
