@@ -120,9 +120,15 @@ inline bool rightClick(QWebEngineView *pView, QPoint pt)
 // Waits until the page has every message the host sent it so far, and the
 // host every message the page sent before: one call with an answer over the
 // page's own channel, whose messages keep their order both ways. The page's
-// channel object is MurelCanvas.bridge, or window.bridge on a stand-in page.
+// channel object is MurelCanvas.bridge, or window.bridge on a stand-in page;
+// a page may draw its scene before that object is up, and a signal sent
+// before it is up is never heard.
 inline bool syncChannel(QWebEnginePage *pPage)
 {
+    if (!waitJs(pPage, "!!(window.MurelCanvas ? MurelCanvas.bridge : window.bridge)")) {
+        qWarning("PageInput: the page's channel object never came up");
+        return false;
+    }
     const int nMark = evalJs(pPage, "(() => { const b = window.MurelCanvas ? MurelCanvas.bridge : window.bridge; if (!b) return -1;"
                                     " const n = (window.murelSyncs = (window.murelSyncs || 0) + 1);"
                                     " b.getDoubleClickToEditText(() => { window.murelSynced = n; }); return n; })()")

@@ -642,6 +642,7 @@ private slots:
         MUScene *pScene = pCanvas->getCurrentScene();
         QVERIFY(pScene && !pScene->getChildren().isEmpty());
         const int nId = pScene->getChildren().last()->getId();
+        QVERIFY(PageInput::syncChannel(pPage));
         emit pCanvas->getExposingCanvas()->startEditText(nId);
         MU_TRY_VERIFY(pCanvas->isEditingText());
         MUTextEditor *pText = MUTextEditor::of(pCanvas);
@@ -702,6 +703,7 @@ private slots:
         QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))"));
         auto *pModelText = qobject_cast<MUText *>(pCanvas->getCurrentScene()->getChildren().last());
         QVERIFY(pModelText);
+        QVERIFY(PageInput::syncChannel(pPage));
         const QString strHtml = QStringLiteral("<span style=\"font-family: Georgia\">Hello</span> world");
         auto *pDocument = qobject_cast<MUDocument *>(pEditor->getDocument());
         // Set as the inspector sets them, so that the page gets them.
@@ -764,6 +766,7 @@ private slots:
         QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))"));
         MUScene *pScene = pCanvas->getCurrentScene();
         auto *pModelText = static_cast<MUText *>(pScene->getChildren().last());
+        QVERIFY(PageInput::syncChannel(pPage));
         emit pCanvas->getExposingCanvas()->startEditText(pModelText->getId());
         MU_TRY_VERIFY(pCanvas->isEditingText());
         MUTextEditor *pText = MUTextEditor::of(pCanvas);
@@ -858,6 +861,7 @@ private slots:
         QWebEnginePage *pPage = pCanvas->page();
         MUScene *pScene = pCanvas->getCurrentScene();
         QVERIFY(pScene && !pScene->getChildren().isEmpty());
+        QVERIFY(PageInput::syncChannel(pPage));
         emit pCanvas->getExposingCanvas()->startEditText(pScene->getChildren().last()->getId());
         MU_TRY_VERIFY(pCanvas->isEditingText());
         MUTextEditor *pText = MUTextEditor::of(pCanvas);
@@ -913,9 +917,6 @@ private slots:
         QWebEnginePage *pPage = pCanvas->page();
         QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))"));
         const int nId = pCanvas->getCurrentScene()->getChildren().last()->getId();
-        // A scene may show before the page's channel is up: the page hears
-        // the editor's requests once its channel has answered.
-        QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.bridge)"));
         QVERIFY(PageInput::syncChannel(pPage));
         emit pCanvas->getExposingCanvas()->startEditText(nId);
         MU_TRY_VERIFY(pCanvas->isEditingText());
