@@ -84,6 +84,10 @@ struct PluginHost {
     bool start(const std::function<void(QSettings &)> &fnPreset = {})
     {
         auto *pSettings = new QSettings(settingsPath(), QSettings::IniFormat);
+        // The automatic update check, due 20 to 60 s after the start, stays
+        // on this machine: nothing can listen on port 0.
+        if (!pSettings->contains(QStringLiteral("Host/UpdateUrl")))
+            pSettings->setValue(QStringLiteral("Host/UpdateUrl"), QStringLiteral("http://127.0.0.1:0/updates.json"));
         if (fnPreset)
             fnPreset(*pSettings);
         ExtensionSystem::PluginManager::setSettings(pSettings);
