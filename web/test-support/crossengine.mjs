@@ -24,19 +24,20 @@
 //
 // A page with `kinds` instead of phases is opened as it is, at its `url`
 // (or its `html` file; with `serve` that file's folder over http on
-// loopback), and plays on the real clock until it holds what `kinds` asks
-// for: {scene (the index it reaches), frames (how many frames said they
-// loaded), media (how many media elements)}. Its sample: {scene, started,
+// loopback, answered as a web server does: servefolder.mjs), and plays on
+// the real clock until it holds what `kinds` asks for: {scene (the index
+// it reaches), frames (how many frames said they loaded), media (how many
+// media elements)}. Its sample: {scene, started,
 // log (window.murelKindsLog, kept by the project's own script), media
 // [{name, ready, error}], fonts [{family, style, status}], css (the
 // --murel-kinds-css value of the root), addresses (what the page's elements
 // load, relative to the page's folder where they lie below it), requests
 // (the served folder's answers of 400 and above)}.
-import { createServer } from 'node:http';
 import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { ENGINES, launchEngine, pollUntil } from './engines.mjs';
+import { serveFolder } from './servefolder.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [caseFile, ...asked] = process.argv.slice(2);
@@ -188,29 +189,6 @@ const kindsState = () => {
     css: getComputedStyle(document.documentElement).getPropertyValue('--murel-kinds-css').trim(),
     addresses,
   };
-};
-
-// A folder over http on loopback, every answer of 400 and above noted.
-const serveFolder = async (folder) => {
-  const failed = [];
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png', '.svg': 'image/svg+xml',
-    '.webm': 'video/webm', '.ogg': 'audio/ogg', '.woff': 'font/woff' };
-  const server = createServer(async (req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(folder, path.normalize(name));
-    try {
-      if (!file.startsWith(folder + path.sep)) throw new Error('outside');
-      const body = await readFile(file);
-      res.writeHead(200, { 'content-type': types[path.extname(file).toLowerCase()] ?? 'application/octet-stream' });
-      res.end(body);
-    } catch {
-      if (name !== '/favicon.ico') failed.push(`${req.method} ${name} 404`);
-      res.writeHead(404);
-      res.end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { origin: `http://127.0.0.1:${server.address().port}`, failed, close: () => new Promise((resolve) => server.close(resolve)) };
 };
 
 const checkPage = async (engine, page) => {
