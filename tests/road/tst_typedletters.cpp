@@ -7,7 +7,6 @@
 #include "core/contextaction.h"
 #include "dialogs/muconverttosymboldialog.h"
 #include "model/services/mupromptservice.h"
-#include "model/document/mubreakpointmanager.h"
 #include "model/document/musymbol.h"
 #include "panels/breakpoints/mubreakpointlistwidget.h"
 #include "panels/breakpoints/mubreakpointspanel.h"
@@ -54,23 +53,9 @@ private:
     // window, its canvas drawn.
     bool open(const QString &strName)
     {
-        const QString strFile = QStringLiteral("%1/%2/%2.murel").arg(m_pHost->path(QStringLiteral("projects")), strName);
-        QDir().mkpath(QFileInfo(strFile).path());
-        {
-            MUDocument document;
-            document.setFileName(strFile);
-            if (!document.openTempDocument(640, 480, 1, false))
-                return false;
-            document.getBreakpointManager()->addHorizontal(0, -1);
-            document.getBreakpointManager()->addHorizontal(375, -1);
-            const QVector<LayoutKey> lsKeys = document.getBreakpointManager()->getAllBreakpointIds(true);
-            for (MUScene *pScene : document.getSceneManager()->getScenes())
-                pScene->prepareLayoutProperty(lsKeys, true, LayoutKey(0, 0));
-            document.setResponsiveMode(true);
-            document.setCurrentLayoutId(LayoutKey(0, 0));
-            if (!document.save())
-                return false;
-        }
+        const QString strFile = PluginFixture::makeResponsiveProject(m_pHost->path(QStringLiteral("projects")), strName, 1);
+        if (strFile.isEmpty())
+            return false;
         if (!m_pHost->window()->openDocument(strFile))
             return false;
         m_pEditor = PluginFixture::editorOf(DocumentManager::getInstance()->findDocument(strFile));
