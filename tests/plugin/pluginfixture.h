@@ -8,7 +8,10 @@
 #include "core/mainwindow.h"
 #include "core/muhost.h"
 #include "extensionsystem/pluginmanager.h"
+#include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
 #include "plugin/mudesignerplugin.h"
 #include "plugin/mueditor.h"
 
@@ -36,6 +39,27 @@ inline QString makeProject(const QString &strFolder, const QString &strName, con
     if (!document.openTempDocument(stage.width(), stage.height(), 1, false) || !document.save())
         return QString();
     return strFile;
+}
+
+// A saved project of nScenes scenes at folder/Name/Name.murel, with a
+// phone layout (widths up to 375) beside the base one, shown in the base
+// layout; empty when it could not be written.
+inline QString makeResponsiveProject(const QString &strFolder, const QString &strName, int nScenes)
+{
+    const QString strFile = QStringLiteral("%1/%2/%2.murel").arg(strFolder, strName);
+    QDir().mkpath(QFileInfo(strFile).path());
+    MUDocument document;
+    document.setFileName(strFile);
+    if (!document.openTempDocument(640, 480, nScenes, false))
+        return QString();
+    document.getBreakpointManager()->addHorizontal(0, -1);
+    document.getBreakpointManager()->addHorizontal(375, -1);
+    const QVector<LayoutKey> lsKeys = document.getBreakpointManager()->getAllBreakpointIds(true);
+    for (MUScene *pScene : document.getSceneManager()->getScenes())
+        pScene->prepareLayoutProperty(lsKeys, true, LayoutKey(0, 0));
+    document.setResponsiveMode(true);
+    document.setCurrentLayoutId(LayoutKey(0, 0));
+    return document.save() ? strFile : QString();
 }
 
 inline MUEditor *editorOf(IDocument *pDocument)

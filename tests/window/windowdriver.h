@@ -264,26 +264,10 @@ private:
     // one, opened in the window.
     MUDocument *openProject(const QString &strName)
     {
-        const QString strFile = QStringLiteral("%1/%2/%2.murel").arg(m_pHost->path(QStringLiteral("projects")), strName);
-        QDir().mkpath(QFileInfo(strFile).path());
-        {
-            MUDocument document;
-            document.setFileName(strFile);
-            if (!document.openTempDocument(640, 480, 2, false)) {
-                m_strError = QStringLiteral("cannot make ") + strFile;
-                return nullptr;
-            }
-            document.getBreakpointManager()->addHorizontal(0, -1);
-            document.getBreakpointManager()->addHorizontal(375, -1);
-            const QVector<LayoutKey> lsKeys = document.getBreakpointManager()->getAllBreakpointIds(true);
-            for (MUScene *pScene : document.getSceneManager()->getScenes())
-                pScene->prepareLayoutProperty(lsKeys, true, LayoutKey(0, 0));
-            document.setResponsiveMode(true);
-            document.setCurrentLayoutId(LayoutKey(0, 0));
-            if (!document.save()) {
-                m_strError = QStringLiteral("cannot save ") + strFile;
-                return nullptr;
-            }
+        const QString strFile = PluginFixture::makeResponsiveProject(m_pHost->path(QStringLiteral("projects")), strName, 2);
+        if (strFile.isEmpty()) {
+            m_strError = QStringLiteral("cannot make the project ") + strName;
+            return nullptr;
         }
         if (!m_pHost->window()->openDocument(strFile)) {
             m_strError = QStringLiteral("cannot open ") + strFile;

@@ -322,6 +322,7 @@ export const createTextEditing = ({ window, canvas }) => {
     e.block.style.outline = '';
     e.block.style.cursor = '';
     e.block.style.willChange = '';
+    e.block.style.boxShadow = '';
     editing = null;
     matcher.reset();
     selection()?.removeAllRanges();
@@ -374,6 +375,12 @@ export const createTextEditing = ({ window, canvas }) => {
     // On a layer of its own while edited: the caret's blink and each key
     // then repaint the text alone, not every element of the scene.
     block.style.willChange = 'transform';
+    // The editor's engine decides whether such a layer draws when it makes
+    // it, and asks again only when the layer changes size: made for an
+    // empty block (a new text, a box, a text emptied) it would draw none
+    // of the letters typed until the words took another line. A shadow
+    // that paints nothing counts as drawing.
+    block.style.boxShadow = '0 0 transparent';
     block.addEventListener('keydown', onKeyDown, true);
     block.focus({ preventScroll: true });
     selectAll();

@@ -2,7 +2,7 @@
 // the canvas page in chromium, against a recording stand-in for the host.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, resourceUrl } from '../../test-support/browser.mjs';
+import { launchBrowser, resourceUrl, HANG_GUARD_MS } from '../../test-support/browser.mjs';
 
 const fakeChannel = () => {
   const calls = [];
@@ -289,6 +289,96 @@ test('a text being edited is drawn again alone: typing repaints no layer larger 
     await cdp.detach();
   }
 });
+
+// Every letter typed is drawn while the text is edited, whatever the text
+// held as the edit began and wherever it stands: judged by the page's
+// picture, in the letter's own box without the caret at either side.
+const TYPED = 'WMB';
+const big = (html) => [html, "'Arial'", 40, [40, 40, 40, 255], [0, 0, 0, 0], 'normal', 0, 0, 0, 1, 32, 120, 0, 0, 0];
+const sceneWith = (elems, extra = {}) => ({
+  ...scenePacket, ...extra, scene: { ...scenePacket.scene, elems, timelines: [{ id: 1, n: 'Main', dur: 1000, anims: [] }] },
+});
+const typingStates = [
+  { name: 'a new text, its placeholder shown', scene: sceneWith([]), inserted: { id: 7, n: 'Text', k: 4, r: [40, 40, 360, 120], txt: big('') } },
+  { name: 'an empty box', scene: sceneWith([{ id: 7, n: 'Box', k: 5, r: [40, 40, 360, 120] }]) },
+  {
+    name: 'a text of two lines emptied after Select All',
+    scene: sceneWith([{ id: 7, n: 'Text', k: 4, r: [40, 40, 360, 120], txt: big('words that wrap onto two lines') }]),
+    before: async () => {
+      await emit('execTextEditorCommand', 'selectAll');
+      await page.keyboard.press('Backspace');
+    },
+  },
+  { name: 'a text inside a symbol', scene: sceneWith([{ id: 7, n: 'Text', k: 4, r: [40, 40, 360, 120], txt: big('') }], { symbolResourceId: 3 }) },
+  {
+    name: 'a text in a phone layout',
+    scene: sceneWith([{ id: 7, n: 'Text', k: 4, r: [10, 40, 340, 120], txt: big('') }], { containerW: 375, containerH: 600, breakpoints: { h: [0, 375], v: [] } }),
+  },
+  {
+    name: 'a text after an undo',
+    scene: sceneWith([{ id: 7, n: 'Text', k: 4, r: [40, 40, 360, 120], txt: big('') }]),
+    before: async () => {
+      await page.keyboard.type('A');
+      await page.keyboard.press('Control+z');
+      await page.waitForFunction(() => document.querySelector('[data-id="7"] [data-part="text"]').textContent === '');
+    },
+  },
+];
+
+// Dark pixels in a box of the page as drawn.
+let decoder;
+const inkIn = async (box) => {
+  decoder ??= await browser.newPage();
+  const png = await page.screenshot({ clip: box });
+  return decoder.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, img.width, img.height).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) if (Math.max(d[i], d[i + 1], d[i + 2]) < 128) n += 1;
+    return n;
+  }, png.toString('base64'));
+};
+// The box of the letter just before the caret, without 2 px at either side.
+const letterBox = () => page.evaluate(() => {
+  const s = getSelection();
+  const r = document.createRange();
+  r.setStart(s.focusNode, s.focusOffset - 1);
+  r.setEnd(s.focusNode, s.focusOffset);
+  const b = r.getBoundingClientRect();
+  return { x: b.left + 2, y: b.top, width: b.width - 4, height: b.height };
+});
+
+for (const state of typingStates) {
+  test(`each letter typed is drawn at once: ${state.name}`, async () => {
+    await stopNow();
+    await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), state.scene);
+    if (state.inserted) {
+      await page.evaluate((e) => window.fake.emit('dataChangedToJS', JSON.stringify({
+        cmd: 1, isUndoCmd: false, params: [{ type: 11, value: e }, { type: 1, value: -1 }, { type: 1, value: 5 }, { type: 1, value: 8 }],
+      })), state.inserted);
+      await page.waitForFunction(() => document.querySelector('[data-id="7"] [data-placeholder]'));
+    }
+    await page.evaluate(() => window.MurelCanvas.layout());
+    await settle();
+    await emit('startEditText', 7);
+    await state.before?.();
+    for (const letter of TYPED) {
+      await page.keyboard.type(letter);
+      const box = await letterBox();
+      assert.ok(box.width > 4, `${letter}: ${JSON.stringify(box)}`);
+      let ink = 0;
+      const guard = Date.now() + HANG_GUARD_MS;
+      while ((ink = await inkIn(box)) < 8 && Date.now() < guard);
+      assert.ok(ink >= 8, `${letter} typed, ${ink} dark pixels drawn in its box`);
+    }
+    await stopNow();
+  });
+}
 
 test('the task answer waits for the text record', async () => {
   await reset();
