@@ -50,8 +50,6 @@ private slots:
         const bool bExported = exportInto(fx.editor(), boxes, fx.path("texts/out"));
         MUNetworkAccessManager::getInstance()->setServiceConfig(MUWebFontServiceConfig());
         QVERIFY(bExported);
-        // Every system face the texts use is embedded.
-        QVERIFY2(fx.editor()->fontsNotEmbedded().isEmpty(), qPrintable(fx.editor()->fontsNotEmbedded().join(", ")));
 
         const QJsonObject joPage{{"name", "texts"}, {"html", fx.path("texts/out/show.html")},
                                  {"laws", QJsonObject{{"fonts", TextTable::pageFonts()}}}};
@@ -72,6 +70,9 @@ private slots:
         QVERIFY2(joEngines.keys() == QStringList({"chromium", "firefox", "webkit"}), baOut.right(2000).constData());
 
         QStringList lsFailures;
+        // Every system face the texts use is embedded.
+        if (!fx.editor()->fontsNotEmbedded().isEmpty())
+            lsFailures << "not embedded: " + fx.editor()->fontsNotEmbedded().join(", ");
         QList<QPair<QString, QString>> lsRuns;
         for (const QString &strEngine : joEngines.keys()) {
             for (const QJsonValue &jv : joEngines[strEngine]["errors"].toArray())
