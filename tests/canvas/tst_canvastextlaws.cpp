@@ -150,27 +150,18 @@ private slots:
         MU_TRY_VERIFY(evalJs(pPage, pszSet).toBool());
 
         auto judge = [&](const QString &strWhen) {
-            const QJsonObject joRead = readTexts(pPage, QJsonArray{"18px \"URW Gothic\""});
-            const QJsonObject joTitle = joRead["Title"].toObject();
-            QStringList ls;
-            const QJsonArray jaLines = joTitle["lines"].toArray();
-            if (jaLines.size() < 3)
-                ls << QStringLiteral("%1: %2 lines in %3").arg(strWhen).arg(jaLines.size()).arg(QString::fromUtf8(QJsonDocument(joRead).toJson(QJsonDocument::Compact)));
-            for (int i = 1; i < jaLines.size(); ++i) {
-                const double dOver = jaLines.at(i - 1)["bottom"].toDouble() - jaLines.at(i)["top"].toDouble();
-                if (dOver > 1)
-                    ls << QStringLiteral("%1: line %2 reaches %3 px into the next").arg(strWhen).arg(i).arg(dOver);
-            }
+            const QJsonObject joTitle = readTexts(pPage, QJsonArray{"18px \"URW Gothic\""})["Title"].toObject();
+            QStringList ls = TextTable::lineFaults(joTitle["lines"].toArray());
+            if (joTitle["lines"].toArray().size() < 3)
+                ls << QStringLiteral("%1 lines").arg(joTitle["lines"].toArray().size());
             const QJsonObject joRun = joTitle["runs"].toObject()["words"].toObject();
-            const QString strKey = TextTable::urwGothic() + "\n" + joRun["text"].toString();
-            const QHash<QString, double> hashEms = TextTable::emWidths({{TextTable::urwGothic(), joRun["text"].toString()}});
-            const double dWant = hashEms.value(strKey, -1) * joRun["size"].toDouble();
-            if (!(qAbs(joRun["width"].toDouble() - dWant) <= qMax(1.0, dWant / 100)))
-                ls << QStringLiteral("%1: the words are %2 px wide in %3; URW Gothic gives %4 px")
-                          .arg(strWhen)
-                          .arg(joRun["width"].toDouble())
-                          .arg(joRun["family"].toString())
-                          .arg(dWant);
+            const QString strFace = TextTable::urwGothic();
+            const QString strFault =
+                TextTable::faceFault(joRun, strFace, TextTable::emWidths({{strFace, joRun["text"].toString()}}));
+            if (!strFault.isEmpty())
+                ls << strFault;
+            for (QString &str : ls)
+                str.prepend(strWhen + QStringLiteral(": "));
             return ls;
         };
         QStringList lsFaults = judge(QStringLiteral("while edited"));

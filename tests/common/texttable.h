@@ -237,6 +237,40 @@ inline bool isGeneric(QString strFamily)
     return QStringList{"serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"}.contains(strFamily);
 }
 
+// The lines of a text (as textlaws.js reads them) that reach into the next
+// one, one line per fault. Engines place letters on their own grids: a
+// pixel's touch is none.
+inline QStringList lineFaults(const QJsonArray &jaLines)
+{
+    QStringList ls;
+    for (int i = 1; i < jaLines.size(); ++i) {
+        const double dOver = jaLines.at(i - 1)["bottom"].toDouble() - jaLines.at(i)["top"].toDouble();
+        if (dOver > 1)
+            ls << QStringLiteral("line %1 reaches %2 px into line %3").arg(i).arg(dOver).arg(i + 1);
+    }
+    return ls;
+}
+
+// Whether a run (as textlaws.js reads it) is as wide as the face strFace's
+// own advances make its text: empty when it is, else what is wrong.
+inline QString faceFault(const QJsonObject &joRun, const QString &strFace, const QHash<QString, double> &hashEms)
+{
+    const QString strText = joRun["text"].toString();
+    const QString strKey = strFace + QLatin1Char('\n') + strText;
+    if (joRun.isEmpty() || !hashEms.contains(strKey))
+        return QStringLiteral("no run to measure");
+    const double dWant = hashEms.value(strKey) * joRun["size"].toDouble();
+    const double dWidth = joRun["width"].toDouble();
+    // About a pixel in a hundred: engines round advances to their grid.
+    if (std::abs(dWidth - dWant) <= qMax(1.0, dWant / 100))
+        return QString();
+    return QStringLiteral("\"%1\" is %2 px wide in %3; %4 gives %5 px")
+        .arg(strText)
+        .arg(dWidth)
+        .arg(joRun["family"].toString(), QFileInfo(strFace).fileName())
+        .arg(dWant);
+}
+
 // What a reading (textlaws.js) shows against the laws, one line per fault,
 // each starting with strWhere; hashEms as emWidths gives them.
 inline QStringList faults(const QString &strWhere, const QJsonObject &joRead, const QHash<QString, double> &hashEms)
@@ -252,35 +286,17 @@ inline QStringList faults(const QString &strWhere, const QJsonObject &joRead, co
         const QJsonArray jaLines = jo["lines"].toArray();
         if (jaLines.size() < text.nLeastLines)
             ls << strAt + QStringLiteral("%1 lines, not the %2 it wraps into").arg(jaLines.size()).arg(text.nLeastLines);
-        // Engines place letters on their own grids: a pixel's touch is none.
-        for (int i = 1; i < jaLines.size(); ++i) {
-            const double dAbove = jaLines.at(i - 1)["bottom"].toDouble();
-            const double dTop = jaLines.at(i)["top"].toDouble();
-            if (dAbove > dTop + 1)
-                ls << strAt + QStringLiteral("line %1 reaches %2 px into line %3").arg(i).arg(dAbove - dTop).arg(i + 1);
-        }
+        for (const QString &strFault : lineFaults(jaLines))
+            ls << strAt + strFault;
         for (const QJsonValue &jv : jo["families"].toArray()) {
             if (!isGeneric(jv.toString().section(QLatin1Char(','), -1).remove(QLatin1Char('"'))))
                 ls << strAt + QStringLiteral("the family %1 ends in no generic kind").arg(jv.toString());
         }
         const QJsonObject joRuns = jo["runs"].toObject();
         for (auto it = text.hashRunFaces.cbegin(); it != text.hashRunFaces.cend(); ++it) {
-            const QJsonObject joRun = joRuns[it.key()].toObject();
-            const QString strText = joRun["text"].toString();
-            const QString strKey = it.value() + QLatin1Char('\n') + strText;
-            if (joRun.isEmpty() || !hashEms.contains(strKey)) {
-                ls << strAt + QStringLiteral("no run \"%1\" to measure").arg(it.key());
-                continue;
-            }
-            const double dWant = hashEms.value(strKey) * joRun["size"].toDouble();
-            const double dWidth = joRun["width"].toDouble();
-            // About a pixel in a hundred: engines round advances to their grid.
-            if (!(std::abs(dWidth - dWant) <= qMax(1.0, dWant / 100)))
-                ls << strAt + QStringLiteral("\"%1\" is %2 px wide in %3; %4 gives %5 px")
-                                  .arg(strText)
-                                  .arg(dWidth)
-                                  .arg(joRun["family"].toString(), QFileInfo(it.value()).fileName())
-                                  .arg(dWant);
+            const QString strFault = faceFault(joRuns[it.key()].toObject(), it.value(), hashEms);
+            if (!strFault.isEmpty())
+                ls << strAt + QStringLiteral("run \"%1\": ").arg(it.key()) + strFault;
         }
     }
     return ls;
