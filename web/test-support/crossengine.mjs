@@ -25,7 +25,8 @@
 // A page with `laws` instead of phases is opened as it is, at its `html`
 // file, and read by textlaws.js once its stage shows, its style sheets have
 // loaded and each font of `laws.fonts` ("18px Family", as CSS names a font)
-// has: its sample is {texts: what textlaws.js answers}.
+// has: its sample is {texts: what textlaws.js answers}; with `laws.picture`
+// a screenshot follows at that path, the engine's name and ".png" added.
 //
 // A page with `kinds` instead of phases is opened as it is, at its `url`
 // (or its `html` file; with `serve` that file's folder over http on
@@ -236,11 +237,18 @@ const textsShown = (fonts) => {
 };
 
 const readPage = async (engine, page) => {
-  const tab = await engine.open(pathToFileURL(page.html).href, { width: 1100, height: 1400 });
+  // WebKitGTK's window stays inside the 1600 × 1200 screen of its Xvfb.
+  const tab = await engine.open(pathToFileURL(page.html).href, { width: 1100, height: 1100 });
   try {
     await pollUntil(() => tab.evaluate(textsShown, page.laws.fonts ?? []),
       () => `${page.name}: the texts did not show with their fonts`);
-    return { samples: [{ texts: await tab.evaluate(textReader, '.murel-stage') }], errors: [] };
+    const texts = await tab.evaluate(textReader, '.murel-stage');
+    if (page.laws.picture) {
+      // Once a frame has been drawn with what was read.
+      await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      await tab.screenshot(`${page.laws.picture}-${engine.name}.png`);
+    }
+    return { samples: [{ texts }], errors: [] };
   } finally {
     await tab.close();
   }

@@ -40,6 +40,8 @@ private slots:
         MUNetworkAccessManager::getInstance()->setServiceConfig(config);
 
         ExportFixture fx(QStringLiteral("texts/show.murel"));
+        fx.doc()->setWidth(TextTable::sceneSize().width());
+        fx.doc()->setHeight(TextTable::sceneSize().height());
         MUScene *pScene = fx.doc()->getSceneManager()->getScenes().first();
         pScene->setSizeW(TextTable::sceneSize().width());
         pScene->setSizeH(TextTable::sceneSize().height());
@@ -51,8 +53,13 @@ private slots:
         MUNetworkAccessManager::getInstance()->setServiceConfig(MUWebFontServiceConfig());
         QVERIFY(bExported);
 
+        // A picture of each engine's page, into the build tree's pictures for
+        // a person to look at.
+        const QString strArtifacts = qEnvironmentVariable("MUREL_ARTIFACTS_DIR");
+        const QString strPicture =
+            (!strArtifacts.isEmpty() && QDir().mkpath(strArtifacts) ? strArtifacts : fx.path("texts")) + "/engines-texts";
         const QJsonObject joPage{{"name", "texts"}, {"html", fx.path("texts/out/show.html")},
-                                 {"laws", QJsonObject{{"fonts", TextTable::pageFonts()}}}};
+                                 {"laws", QJsonObject{{"fonts", TextTable::pageFonts()}, {"picture", strPicture}}}};
         const QString strCase = fx.path("laws.json");
         QVERIFY(MurelTest::writeFile(strCase, QJsonDocument(QJsonObject{{"pages", QJsonArray{joPage}}}).toJson()));
         const QString strFonts = FontConfigFixture::write(fx.path("fonts"));
