@@ -1,5 +1,5 @@
 #include "../pageset/exportfixture.h"
-#include "fontconfigfixture.h"
+#include "engineruns.h"
 #include "loopbackhttpserver.h"
 #include "texttable.h"
 #include "waits.h"
@@ -62,19 +62,10 @@ private slots:
                                  {"laws", QJsonObject{{"fonts", TextTable::pageFonts()}, {"picture", strPicture}}}};
         const QString strCase = fx.path("laws.json");
         QVERIFY(MurelTest::writeFile(strCase, QJsonDocument(QJsonObject{{"pages", QJsonArray{joPage}}}).toJson()));
-        const QString strFonts = FontConfigFixture::write(fx.path("fonts"));
-        QVERIFY(!strFonts.isEmpty());
-        QProcess node;
-        node.setProcessEnvironment(FontConfigFixture::environment(strFonts));
-        node.setWorkingDirectory(qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web");
-        node.start(strNode, {qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web/test-support/crossengine.mjs", strCase});
         // The web-font service answers on this thread while the engines read.
-        QVERIFY(waitUntil([&] { return node.state() == QProcess::NotRunning; }, kSessionHangGuardMs));
-        const QByteArray baOut = node.readAllStandardOutput();
-        QVERIFY2(node.exitStatus() == QProcess::NormalExit && node.exitCode() == 0,
-                 (baOut + node.readAllStandardError()).constData());
-        const QJsonObject joEngines = QJsonDocument::fromJson(baOut.trimmed().split('\n').last()).object()["engines"].toObject();
-        QVERIFY2(joEngines.keys() == QStringList({"chromium", "firefox", "webkit"}), baOut.right(2000).constData());
+        QString strError;
+        const QJsonObject joEngines = playInEngines(strNode, strCase, fx.path("fonts"), &strError);
+        QVERIFY2(!joEngines.isEmpty(), qPrintable(strError));
 
         QStringList lsFailures;
         // Every system face the texts use is embedded.
