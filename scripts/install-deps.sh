@@ -9,7 +9,7 @@ PKGS=(
   qtbase5-dev qtwebengine5-dev libqt5websockets5-dev libqt5webchannel5-dev
   libqt5svg5 qt5-image-formats-plugins
   libminizip-dev zlib1g-dev libfontconfig-dev libhttp-parser-dev
-  fonts-dejavu-core unzip chromium curl python3-fonttools xvfb xauth ffmpeg
+  fonts-dejavu-core fonts-urw-base35 unzip chromium curl python3-fonttools xvfb xauth ffmpeg
   firefox-esr webkit2gtk-driver
   nodejs npm imagemagick xdotool stress-ng
   clang libclang-rt-14-dev llvm lld

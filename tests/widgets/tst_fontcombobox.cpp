@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QToolBar>
@@ -92,15 +93,33 @@ private slots:
         QCOMPARE(box.itemText(15), QString("System Fonts"));
         QCOMPARE(box.itemData(15, Qt::AccessibleDescriptionRole).toString(), QString("parent"));
 
+        // Each family once, without the foundry QFontDatabase names after a
+        // family that several install.
         QStringList lsExpected;
-        for (const QString& strFamily : QFontDatabase().families()) {
-            if (!kWebSafe.contains(strFamily) && !kNeverListed.contains(strFamily))
+        for (QString strFamily : QFontDatabase().families()) {
+            strFamily.remove(QRegularExpression(" \\[[^\\[\\]]+\\]$"));
+            if (!kWebSafe.contains(strFamily) && !kNeverListed.contains(strFamily) && !lsExpected.contains(strFamily))
                 lsExpected << strFamily;
         }
         QVERIFY(lsExpected.contains("DejaVu Sans"));
         QCOMPARE(rowsOf(box).mid(16), lsExpected);
         QCOMPARE(box.maxVisibleItems(), 14);
         QVERIFY(box.isEditable());
+    }
+
+    // QFontDatabase names a family that two foundries install "URW Gothic
+    // [UKWN]" and "URW Gothic [urw]" (fonts-urw-base35 installs both), a
+    // name no page and no font look-up knows.
+    void aFamilyOfTwoFoundriesIsListedOnceByItsName()
+    {
+        QVERIFY2(QFontDatabase().families().contains("URW Gothic [UKWN]"), "fonts-urw-base35 is missing");
+        MUFontCombobox box;
+        QCOMPARE(rowsOf(box).count("URW Gothic"), 1);
+        QCOMPARE(rowsOf(box).filter(QRegularExpression("^URW Gothic \\[")), QStringList());
+        // A project that stored the name with its foundry shows the family.
+        box.setCurrentFontFamily("URW Gothic [UKWN]");
+        QCOMPARE(box.currentText(), QString("URW Gothic"));
+        QCOMPARE(box.itemText(box.currentIndex()), QString("URW Gothic"));
     }
 
     void webFontsComeFromTheLiveWebFontResources()

@@ -6,6 +6,7 @@
 
 import { cleanRecord, sanitizeHtml, isLinkAddress } from './sanitize.js';
 import { ensureTextParts } from '../player/kinds.js';
+import { lineHeightCss } from '../player/styles.js';
 import { packetContext, packet } from './editpackets.js';
 import {
   commandName, parseRgba, cssColor, parsePx, parseMultiple, cssFamily, listStyle, readShortcuts, createShortcutMatcher,
@@ -282,7 +283,7 @@ export const createTextEditing = ({ window, canvas }) => {
       if (v !== null) applyBlock('textIndent', `${v}px`);
     } else if (cmd === 'lineheight') {
       const v = parseMultiple(text);
-      if (v !== null) applyBlock('lineHeight', String(v));
+      if (v !== null) applyBlock('lineHeight', lineHeightCss(v));
     } else if (cmd === 'changeliststyletype') {
       const style = listStyle(text);
       const r = restoreRange();

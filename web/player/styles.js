@@ -194,11 +194,18 @@ export const overflowCss = (of) => (of === undefined ? 'visible' : overflows[of]
 export const displayCss = (d) => (d === 0 ? 'none' : '');
 export const cursorCss = (c) => (typeof c === 'string' ? c : '');
 
+// A line height, a multiple of the font size, as CSS: a unitless factor,
+// which each run inherits as a factor and so scales with its own size. A
+// percentage or a length would be computed once on the block and handed
+// down as a fixed length: bigger words set inside would overlap the lines
+// above them.
+export const lineHeightCss = (multiple) => String(num(multiple));
+
 const hAlign = { 1: 'left', 2: 'right', 4: 'center', 8: 'justify' };
 const vAlign = { 32: 'flex-start', 64: 'flex-end', 128: 'center' };
 
 // "txt": [html, family, size, colour, highlight, weight, italic, underline,
-// strike-out, horizontal alignment, vertical alignment, line height %,
+// strike-out, horizontal alignment, vertical alignment, line height × 100,
 // indent, word spacing, letter spacing, shown html]. The shown html, when
 // there, is the html with generic families after the families it sets; the
 // first stays as the project holds it. Null when malformed.
@@ -223,7 +230,7 @@ export const readText = (txt) => {
       fontStyle: txt[6] ? 'italic' : 'normal',
       textDecoration: decorations.length ? decorations.join(' ') : 'none',
       textAlign: hAlign[txt[9] & 15] ?? 'left',
-      lineHeight: `${num(txt[11])}%`,
+      lineHeight: lineHeightCss(txt[11] / 100),
       textIndent: `${num(txt[12])}px`,
       wordSpacing: `${num(txt[13])}px`,
       letterSpacing: `${num(txt[14])}px`,

@@ -22,6 +22,12 @@
 // Firefox hold it until a gesture; nothing here reads whether a medium
 // plays, so that difference of the engines' policies passes.
 //
+// A page with `laws` instead of phases is opened as it is, at its `html`
+// file, and read by textlaws.js once its stage shows, its style sheets have
+// loaded and each font of `laws.fonts` ("18px Family", as CSS names a font)
+// has: its sample is {texts: what textlaws.js answers}; with `laws.picture`
+// a screenshot follows at that path, the engine's name and ".png" added.
+//
 // A page with `kinds` instead of phases is opened as it is, at its `url`
 // (or its `html` file; with `serve` that file's folder over http on
 // loopback, answered as a web server does: servefolder.mjs), and plays on
@@ -46,6 +52,7 @@ if (!caseFile) {
   process.exit(2);
 }
 const testCase = JSON.parse(await readFile(caseFile, 'utf8'));
+const textReader = await readFile(path.join(here, 'textlaws.js'), 'utf8');
 const engines = asked.length ? asked : ENGINES;
 const clockScript = await readFile(path.join(here, 'virtualclock.js'), 'utf8');
 
@@ -220,6 +227,33 @@ const checkPage = async (engine, page) => {
   }
 };
 
+// In the page: whether its texts are shown as a reader ends up seeing
+// them; asks for the fonts it waits for, as a text that uses them does.
+const textsShown = (fonts) => {
+  if (!document.querySelector('.murel-stage .murel-element[data-name]')) return false;
+  if ([...document.querySelectorAll('link[rel=stylesheet]')].some((l) => !l.sheet)) return false;
+  for (const font of fonts) document.fonts.load(font);
+  return document.fonts.status === 'loaded' && fonts.every((font) => document.fonts.check(font));
+};
+
+const readPage = async (engine, page) => {
+  // WebKitGTK's window stays inside the 1600 × 1200 screen of its Xvfb.
+  const tab = await engine.open(pathToFileURL(page.html).href, { width: 1100, height: 1100 });
+  try {
+    await pollUntil(() => tab.evaluate(textsShown, page.laws.fonts ?? []),
+      () => `${page.name}: the texts did not show with their fonts`);
+    const texts = await tab.evaluate(textReader, '.murel-stage');
+    if (page.laws.picture) {
+      // Once a frame has been drawn with what was read.
+      await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      await tab.screenshot(`${page.laws.picture}-${engine.name}.png`);
+    }
+    return { samples: [{ texts }], errors: [] };
+  } finally {
+    await tab.close();
+  }
+};
+
 // The engines play side by side, each in its own browser.
 const playEngine = async (name) => {
   const result = { version: '', pages: {}, errors: [] };
@@ -229,7 +263,7 @@ const playEngine = async (name) => {
     engine = await launchEngine(name);
     result.version = engine.version;
     for (const page of testCase.pages) {
-      const played = await (page.kinds ? checkPage(engine, page) : playPage(engine, page));
+      const played = await (page.laws ? readPage(engine, page) : page.kinds ? checkPage(engine, page) : playPage(engine, page));
       result.pages[page.name] = played.samples;
       for (const error of played.errors) result.errors.push(`${page.name}: ${error}`);
     }

@@ -104,7 +104,12 @@ void MUFontCombobox::loadFonts()
     clear();
     m_pModel = new QStandardItemModel(this);
     m_lsWebSafeFonts = loadWebSafeFonts();
-    m_lsSystemFonts = QFontDatabase().families(QFontDatabase::Any);
+    // A family that several foundries install is one family to a page, which
+    // knows it by its name alone: it is listed once, by that name.
+    m_lsSystemFonts.clear();
+    for (const QString& strFamily : QFontDatabase().families(QFontDatabase::Any))
+        m_lsSystemFonts << muPageFamilyName(strFamily);
+    m_lsSystemFonts.removeDuplicates();
     reloadFontList();
     setModel(m_pModel);
     blockSignals(bBlocked);
@@ -172,7 +177,9 @@ QStandardItem* MUFontCombobox::addFontChildItem(const QString& family, FontKind 
 
 void MUFontCombobox::setCurrentFontFamily(const QString& family)
 {
-    const int nRow = findData(family.toLower(), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // A project may hold a family as the list once named it, with its foundry.
+    const int nRow =
+        findData(muPageFamilyName(family).toLower(), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     setCurrentIndex(nRow);
     if (nRow < 0)
         setEditText(family);

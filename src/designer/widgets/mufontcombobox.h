@@ -31,8 +31,9 @@ public:
 
     explicit MUFontCombobox(QWidget* parent = nullptr);
 
-    // Selects the first entry of the family, matched without regard to
-    // case; with none, no entry is current and the edit field shows family.
+    // Selects the first entry of the family, matched by its page name
+    // (muPageFamilyName) without regard to case; with none, no entry is
+    // current and the edit field shows family.
     void setCurrentFontFamily(const QString& family);
     // Refills the web-font group from the document's live font resources
     // and rebuilds the list, keeping the current text. Null does nothing.

@@ -1,5 +1,5 @@
 #include "../pageset/crosscheckprojects.h"
-#include "fontconfigfixture.h"
+#include "engineruns.h"
 #include "loopbackhttpserver.h"
 #include "waits.h"
 
@@ -658,22 +658,11 @@ private slots:
 
         QElapsedTimer timer;
         timer.start();
-        // The engines draw the faces this test expects, whatever else the
-        // machine has installed.
-        const QString strFonts = FontConfigFixture::write(sample.path("fonts"));
-        QVERIFY(!strFonts.isEmpty());
-        QProcess node;
-        node.setProcessEnvironment(FontConfigFixture::environment(strFonts));
-        node.setWorkingDirectory(qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web");
-        node.start(strNode, {qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web/test-support/crossengine.mjs", strCase});
-        // The preview server and the web widget's site answer on this
-        // thread: the loop runs while the engines play.
-        QVERIFY(waitUntil([&] { return node.state() == QProcess::NotRunning; }, kSessionHangGuardMs));
-        const QByteArray baOut = node.readAllStandardOutput();
-        QVERIFY2(node.exitStatus() == QProcess::NormalExit && node.exitCode() == 0,
-                 (baOut + node.readAllStandardError()).constData());
-        const QJsonObject joEngines = QJsonDocument::fromJson(baOut.trimmed().split('\n').last()).object()["engines"].toObject();
-        QVERIFY2(joEngines.keys() == QStringList(kEngines), baOut.right(2000).constData());
+        // The engines draw the faces this test expects; the preview server and
+        // the web widget's site answer on this thread while they play.
+        QString strError;
+        const QJsonObject joEngines = playInEngines(strNode, strCase, sample.path("fonts"), &strError);
+        QVERIFY2(!joEngines.isEmpty(), qPrintable(strError));
 
         QStringList lsFailures;
         QMap<QString, QList<int>> mapTimes; // per page, the first engine's times

@@ -260,7 +260,8 @@ private slots:
             pScene->addElement(pText, -1, nullptr);
         }
         // Families set on parts of a text: a web font, a web-safe family, a
-        // list that names its generic family already, one nobody knows.
+        // list that names its generic family already, one nobody knows (which
+        // takes sans-serif).
         auto *pRich = qobject_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
         pRich->setName(QStringLiteral("Rich"));
         pRich->setFontFamily(QStringLiteral("Kind Sans"));
@@ -294,7 +295,7 @@ private slots:
         QCOMPARE(joRich.value("fontFamily").toString(), QStringLiteral("\"Kind Sans\", sans-serif"));
         QCOMPARE(joRich.value("innerFamilies").toArray(),
                  (QJsonArray{"\"Kind Mono\", monospace", "Georgia, serif", "\"Kind Hand\", cursive",
-                             "\"Kind Serif\", serif", "\"Nobody Knows\""}));
+                             "\"Kind Serif\", serif", "\"Nobody Knows\", sans-serif"}));
 
         // The project keeps what the author set: its file as it was, and
         // saved again the same but for the export folder it remembers.

@@ -103,7 +103,9 @@ test('borders, corners, plain values and text', () => {
   assert.equal(text.block.textAlign, 'right');
   assert.equal(text.justifyContent, 'flex-end');
   assert.equal(text.block.textDecoration, 'underline line-through');
-  assert.equal(text.block.lineHeight, '120%');
+  // A factor each run scales by its own size; the file holds it × 100.
+  assert.equal(text.block.lineHeight, '1.2');
+  assert.equal(readText(['x', "'Arial'", 18, [67, 67, 67, 255], [0, 0, 0, 0], 'normal', 0, 0, 0, 4, 128, 137.5, 0, 0, 0]).block.lineHeight, '1.375');
   assert.equal(quiet(() => readText(['x']))[0], null);
 });
 

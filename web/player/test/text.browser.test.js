@@ -1,12 +1,16 @@
 // Text layers in chromium: a box shows its text above its own parts and
 // below its child elements. A box without text, or with an empty one, has
 // no text layer until the API writes into it: without a text it stays
-// hidden, with an empty one it shows in that text's style.
+// hidden, with an empty one it shows in that text's style. Lines of mixed
+// sizes keep apart.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { launchBrowser } from '../../test-support/browser.mjs';
 import { writePage, openDoc, TXT } from './pagefixture.mjs';
 
+const laws = readFileSync(new URL('../../test-support/textlaws.js', import.meta.url), 'utf8');
+const bigWords = '<span style="font-size: 40px;">words set bigger</span> in a small <span style="font-size: 40px;">block wrap over lines</span>';
 const rec = (r, more = {}) => [[0, 0, { f: [1, 200, 200, 200, 255], r: [...r, 0], ...more }]];
 const doc = {
   w: 400, h: 300, mpv: 2, resourceFolder: 'resources', resources: [],
@@ -19,6 +23,7 @@ const doc = {
       { id: 5, k: 9, n: 'Star', rp: rec([10, 100, 100, 80], { s: [5, []], txt: TXT('star') }) },
       { id: 6, k: 6, n: 'Group', rp: rec([200, 100, 100, 80]) },
       { id: 7, k: 5, n: 'Blank', rp: rec([300, 10, 80, 50], { txt: TXT('') }) },
+      { id: 8, k: 4, n: 'Big', rp: rec([10, 190, 260, 100], { txt: TXT(bigWords) }) },
     ],
     timelines: [{ id: 1, n: 'Timeline', dur: 1000, ra: [[0, 0, []]] }],
   }],
@@ -77,5 +82,14 @@ test('an empty text makes no layer until the API writes one, which shows in the 
     const block = OrvikMurel.getDocument().getElement('Blank').getDomElement().querySelector('[data-part="text"]');
     return [block.textContent, block.style.fontSize, block.style.lineHeight, block.parentElement.style.justifyContent];
   });
-  assert.deepEqual(style, ['now', '16px', '120%', 'center']);
+  assert.deepEqual(style, ['now', '16px', '1.2', 'center']);
+});
+
+// Words set bigger than their block, as the text tool bar sets them, wrap
+// onto lines that keep apart: the line height scales with each run.
+test('lines of words bigger than their block keep apart', async () => {
+  const lines = await page.evaluate(`(${laws})('.murel-stage')`);
+  const big = lines.Big.lines;
+  assert.ok(big.length >= 3, JSON.stringify(big));
+  for (let i = 1; i < big.length; ++i) assert.ok(big[i - 1].bottom <= big[i].top + 1, JSON.stringify(big));
 });

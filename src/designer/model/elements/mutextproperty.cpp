@@ -188,9 +188,8 @@ QString MUTextProperty::pageHtml(const MUFontKinds &kinds) const
 
 QString MUTextProperty::toSingleFontFamily(const QString &strFamily)
 {
-    QString strFirst = strFamily.section(QLatin1Char(','), 0, 0);
-    strFirst.remove(QLatin1Char('"'));
-    return strFirst;
+    // Named as the page names it: an embedded face serves that name.
+    return muPageFamilyName(strFamily.section(QLatin1Char(','), 0, 0));
 }
 
 void MUTextProperty::getExportedFontInfo(QList<MUExportedFontInfo> &lsFonts) const

@@ -72,7 +72,8 @@ public:
     // made once per text and kinds, not once per call.
     virtual void serializeTextToExport(QJsonArray &jaText, const MUFontKinds &kinds) const;
 
-    // The first family of a comma-separated list, double quotes removed.
+    // The first family of a comma-separated list by its page name
+    // (muPageFamilyName).
     static QString toSingleFontFamily(const QString &strFamily);
 
     QString m_strInnerHtml;

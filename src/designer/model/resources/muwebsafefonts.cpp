@@ -43,6 +43,19 @@ QString bareName(const QString& strFamily)
     return strName.trimmed();
 }
 
+// The family without the foundry QFontDatabase names after a family that
+// several foundries install: "Family [Foundry]".
+QString withoutFoundry(const QString& strName)
+{
+    if (!strName.endsWith(QLatin1Char(']')))
+        return strName;
+    const int nOpen = strName.lastIndexOf(QLatin1String(" ["));
+    if (nOpen <= 0 || strName.indexOf(QLatin1Char('['), nOpen + 2) >= 0 || nOpen + 3 >= strName.size())
+        return strName;
+    const QString strFamily = strName.left(nOpen).trimmed();
+    return strFamily.isEmpty() ? strName : strFamily;
+}
+
 bool isGeneric(const QString& strName)
 {
     for (const char* pszGeneric : kGenericFamilies) {
@@ -85,14 +98,38 @@ QStringList splitFamilies(const QString& strValue)
     return lsFamilies;
 }
 
-// A font-family value with its generic family after it, when there is one
-// to add.
+// A font-family value with each family that is not named as pages know it
+// named so, quoted; the others stay as written.
+QString withPageNames(const QString& strValue)
+{
+    const QStringList lsFamilies = splitFamilies(strValue);
+    QStringList lsOut;
+    bool bChanged = false;
+    for (const QString& strFamily : lsFamilies) {
+        const QString strName = bareName(strFamily);
+        const QString strPage = withoutFoundry(strName);
+        if (strPage == strName) {
+            lsOut << strFamily;
+            continue;
+        }
+        int nBlanks = 0;
+        while (nBlanks < strFamily.size() && strFamily.at(nBlanks).isSpace())
+            ++nBlanks;
+        lsOut << strFamily.left(nBlanks) + QLatin1Char('\'') + strPage + QLatin1Char('\'');
+        bChanged = true;
+    }
+    return bChanged ? lsOut.join(QLatin1Char(',')) : strValue;
+}
+
+// A font-family value as pages get it: families by their page names, the
+// generic family after them when there is one to add.
 QString withGeneric(const QString& strValue, const MUFontKinds& kinds)
 {
-    const QString strGeneric = kinds.genericFor(strValue);
+    const QString strNamed = withPageNames(strValue);
+    const QString strGeneric = kinds.genericFor(strNamed);
     if (strGeneric.isEmpty())
-        return strValue;
-    QString strOut = strValue;
+        return strNamed;
+    QString strOut = strNamed;
     while (!strOut.isEmpty() && strOut.back().isSpace())
         strOut.chop(1);
     return strOut + QStringLiteral(", ") + strGeneric;
@@ -397,6 +434,11 @@ private:
 
 } // namespace
 
+QString muPageFamilyName(const QString& strFamily)
+{
+    return withoutFoundry(bareName(strFamily));
+}
+
 QStringList muWebSafeFontFamilies()
 {
     QStringList lsFamilies;
@@ -435,11 +477,13 @@ QString MUFontKinds::genericFor(const QString& strFamilies) const
     const QStringList lsFamilies = splitFamilies(strFamilies);
     QStringList lsNames;
     for (const QString& strFamily : lsFamilies) {
-        const QString strName = bareName(strFamily);
+        const QString strName = muPageFamilyName(strFamily);
         if (isGeneric(strName))
             return QString();
         lsNames << strName;
     }
+    if (lsNames.first().isEmpty())
+        return QString();
     // The first family; failing that, the first ones read as one entry.
     QString strName;
     for (int i = 0; i < lsNames.size(); ++i) {
@@ -450,13 +494,16 @@ QString MUFontKinds::genericFor(const QString& strFamilies) const
         if (!strGeneric.isEmpty())
             return strGeneric;
     }
-    return QString();
+    // A family written without a kind draws in each engine's own default,
+    // serif in one and sans-serif in another, where the face is missing.
+    return QStringLiteral("sans-serif");
 }
 
 QString muPageFontFamily(const QString& strFamily, const MUFontKinds& kinds)
 {
-    const QString strCss = IUtils::addBracketStringFontFamily(strFamily);
-    const QString strGeneric = kinds.genericFor(strFamily);
+    const QString strNamed = withPageNames(strFamily);
+    const QString strCss = IUtils::addBracketStringFontFamily(strNamed);
+    const QString strGeneric = kinds.genericFor(strNamed);
     return strGeneric.isEmpty() ? strCss : strCss + QStringLiteral(", ") + strGeneric;
 }
 

@@ -11,6 +11,11 @@
 // entry.
 QStringList muWebSafeFontFamilies();
 
+// One family's name as pages and font look-ups know it: without the quotes
+// around it and without the foundry QFontDatabase adds to a family that
+// several foundries install ("URW Gothic [UKWN]" is "URW Gothic").
+QString muPageFamilyName(const QString& strFamily);
+
 // The generic family for a web-font catalogue category ("serif",
 // "sans-serif", "monospace", "handwriting", "display"); empty for another.
 QString muGenericForWebFontCategory(const QString& strCategory);
@@ -29,8 +34,9 @@ public:
 
     // The generic family to name after a CSS font-family value: the kind of
     // its first family, where the first names may together be one web-safe
-    // entry ("Tahoma, Geneva"). Empty when the value names a generic family
-    // already or its first family has no kind known here.
+    // entry ("Tahoma, Geneva"); sans-serif for a family of no kind known
+    // here, so that every engine falls back alike. Empty when the value
+    // names a generic family already or names no family.
     QString genericFor(const QString& strFamilies) const;
 
     bool operator==(const MUFontKinds& other) const { return m_hashWebFonts == other.m_hashWebFonts; }
@@ -41,17 +47,18 @@ private:
     QHash<QString, QString> m_hashWebFonts;
 };
 
-// The CSS font-family value the pages get for a family: quoted as
-// IUtils::addBracketStringFontFamily quotes it, followed by its generic
-// family when kinds knows one ("'Georgia', serif"). Other families, and
-// lists that name a generic family, are left as they are.
+// The CSS font-family value the pages get for a family: each family by its
+// page name (muPageFamilyName), quoted as IUtils::addBracketStringFontFamily
+// quotes it, followed by its generic family ("'Georgia', serif"); a list
+// that names a generic family gets none.
 QString muPageFontFamily(const QString& strFamily, const MUFontKinds& kinds);
 
 // Rich-text HTML as the pages get it: each font-family declaration of a
-// style attribute, and the face of each <font> tag, is followed by its
-// generic family as muPageFontFamily does. Nothing else changes, byte for
-// byte: no text, no other attribute, no tag. One pass over the text: tags
-// and attributes as an HTML parser reads them (quoted either way or not at
-// all; comments and the raw text of script, style and the like are no
-// tags), quote characters written as entities taken as quotes.
+// style attribute, and the face of each <font> tag, names its families by
+// their page names and is followed by its generic family as
+// muPageFontFamily does. Nothing else changes, byte for byte: no text, no
+// other attribute, no tag. One pass over the text: tags and attributes as
+// an HTML parser reads them (quoted either way or not at all; comments and
+// the raw text of script, style and the like are no tags), quote
+// characters written as entities taken as quotes.
 QString muPageFontHtml(const QString& strHtml, const MUFontKinds& kinds);

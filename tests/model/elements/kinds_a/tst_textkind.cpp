@@ -35,6 +35,7 @@ private slots:
     void fontFaceWeights_data();
     void fontFaceWeights();
     void fontFaceWithoutHtml();
+    void fontFacesByPageName();
     void accessorsWithoutTextRecord();
     void layoutAccessorsAndProperties();
 };
@@ -114,10 +115,18 @@ void TestTextKind::cssFamily_data()
     QTest::newRow("the list entry, quoted whole") << "'Tahoma, Geneva'" << "'Tahoma, Geneva', sans-serif";
     QTest::newRow("other case") << "georgia" << "'georgia', serif";
     QTest::newRow("web-safe quoted") << "\"Verdana\"" << "'Verdana', sans-serif";
-    QTest::newRow("other face") << "My Font" << "'My Font'";
+    // A face of no known kind takes one too, so that every engine falls
+    // back alike.
+    QTest::newRow("other face") << "My Font" << "'My Font', sans-serif";
     QTest::newRow("list") << "Georgia, serif" << "Georgia, serif";
-    QTest::newRow("single quoted") << "'My Font'" << "'My Font'";
-    QTest::newRow("double quoted") << "\"My Font\"" << "'My Font'";
+    QTest::newRow("single quoted") << "'My Font'" << "'My Font', sans-serif";
+    QTest::newRow("double quoted") << "\"My Font\"" << "'My Font', sans-serif";
+    QTest::newRow("list of no known kind") << "My Font, Other" << "My Font, Other, sans-serif";
+    // As the font list once named a family two foundries install.
+    QTest::newRow("foundry named") << "URW Gothic [UKWN]" << "'URW Gothic', sans-serif";
+    QTest::newRow("foundry named, web-safe") << "Georgia [Foundry]" << "'Georgia', serif";
+    QTest::newRow("foundry named, in a list") << "C059 [urw], Georgia" << "'C059', Georgia, sans-serif";
+    QTest::newRow("brackets of no foundry") << "[Odd]" << "'[Odd]', sans-serif";
     // A web font is followed by the generic family of its catalogue category.
     QTest::newRow("web serif") << "Text Kind Serif" << "'Text Kind Serif', serif";
     QTest::newRow("web sans-serif") << "Text Kind Sans" << "'Text Kind Sans', sans-serif";
@@ -125,7 +134,7 @@ void TestTextKind::cssFamily_data()
     QTest::newRow("web handwriting") << "Text Kind Hand" << "'Text Kind Hand', cursive";
     QTest::newRow("web display") << "Text Kind Display" << "'Text Kind Display', sans-serif";
     QTest::newRow("web, other case") << "text kind mono" << "'text kind mono', monospace";
-    QTest::newRow("web, unknown category") << "Text Kind Odd" << "'Text Kind Odd'";
+    QTest::newRow("web, unknown category") << "Text Kind Odd" << "'Text Kind Odd', sans-serif";
 }
 
 namespace {
@@ -174,7 +183,16 @@ void TestTextKind::pageHtmlFamilies_data()
     QTest::newRow("font face") << "<font face=\"Text Kind Serif\">d</font>"
                                << "<font face=\"Text Kind Serif, serif\">d</font>";
     QTest::newRow("generic named") << "<span style=\"font-family: 'Text Kind Mono', serif\">e</span>" << "";
-    QTest::newRow("unknown family") << "<span style=\"font-family: Nobody Knows\">f</span>" << "";
+    QTest::newRow("unknown family") << "<span style=\"font-family: Nobody Knows\">f</span>"
+                                    << "<span style=\"font-family: Nobody Knows, sans-serif\">f</span>";
+    QTest::newRow("foundry named")
+        << "<span style=\"font-family: 'URW Gothic [UKWN]'; font-size: 40px;\">f</span>"
+        << "<span style=\"font-family: 'URW Gothic', sans-serif; font-size: 40px;\">f</span>";
+    QTest::newRow("foundry named, entity quotes")
+        << "<span style=\"font-family: &quot;URW Gothic [urw]&quot;, Georgia\">f</span>"
+        << "<span style=\"font-family: 'URW Gothic', Georgia, sans-serif\">f</span>";
+    QTest::newRow("foundry named, font face") << "<font face=\"URW Gothic [urw]\">f</font>"
+                                              << "<font face=\"'URW Gothic', sans-serif\">f</font>";
     QTest::newRow("family in the text") << "<p>font-family: Georgia</p>" << "";
     QTest::newRow("two spans")
         << "<span style=\"font-family:Arial\">g</span> and <span style=\"font-family:'Courier New'\">h</span>"
@@ -292,15 +310,16 @@ void TestTextKind::kindsAreTheTextsOwnDocuments()
     QCOMPARE(pageFamilies(serif.pText), (QStringList{"'Kind Face', serif", strHtml.arg(", serif")}));
     // A deleted web font is no fact of the document; restored, it is again.
     hand.pFont->setDeleted(true);
-    QCOMPARE(pageFamilies(hand.pText), (QStringList{"'Kind Face'", QString()}));
+    QCOMPARE(pageFamilies(hand.pText), (QStringList{"'Kind Face', sans-serif", strHtml.arg(", sans-serif")}));
     hand.pFont->setDeleted(false);
     QCOMPARE(pageFamilies(hand.pText), lsHand);
-    // Outside any document only the web-safe families have a kind.
+    // Outside any document only the web-safe families have a kind of their
+    // own.
     QScopedPointer<MUElement> pLoose(createKind(MU::ElementText));
     auto *pText = static_cast<MUText *>(pLoose.data());
     pText->setFontFamily(QStringLiteral("Kind Face"));
     pText->setInnerHtml(strHtml.arg(QString()));
-    QCOMPARE(pageFamilies(pText), (QStringList{"'Kind Face'", QString()}));
+    QCOMPARE(pageFamilies(pText), (QStringList{"'Kind Face', sans-serif", strHtml.arg(", sans-serif")}));
 }
 
 void TestTextKind::colourProjectJson()
@@ -377,7 +396,7 @@ void TestTextKind::nonBaseTextExport()
     if (writesText) {
         // The whole array, not just the overridden value.
         QCOMPARE(joValues.value("txt").toArray().size(), 15);
-        QCOMPARE(joValues.value("txt").toArray().at(1).toString(), QStringLiteral("'Lato'"));
+        QCOMPARE(joValues.value("txt").toArray().at(1).toString(), QStringLiteral("'Lato', sans-serif"));
     }
 }
 
@@ -444,6 +463,20 @@ void TestTextKind::fontFaceWithoutHtml()
     record.getExportedFontInfo(lsFonts);
     QCOMPARE(lsFonts.size(), 1);
     QCOMPARE(lsFonts.first(), MUExportedFontInfo(QStringLiteral("Fira Sans"), false, true));
+}
+
+// A face is embedded under the name the page gives it: the family alone,
+// without the foundry the font list once named.
+void TestTextKind::fontFacesByPageName()
+{
+    MUTextProperty record;
+    record.m_strFontFamily = QStringLiteral("URW Gothic [UKWN]");
+    record.m_strInnerHtml = QStringLiteral("<span style=\"font-family: 'C059 [urw]'\">x</span>");
+    QList<MUExportedFontInfo> lsFonts;
+    record.getExportedFontInfo(lsFonts);
+    QCOMPARE(lsFonts.size(), 2);
+    QCOMPARE(lsFonts.at(0), MUExportedFontInfo(QStringLiteral("URW Gothic"), false, false));
+    QCOMPARE(lsFonts.at(1), MUExportedFontInfo(QStringLiteral("C059"), false, false));
 }
 
 void TestTextKind::accessorsWithoutTextRecord()
