@@ -51,7 +51,7 @@
 #include "model/elements/muelement.h"
 #include "model/elements/muelementfactory.h"
 #include "panels/scenes/muscenethumbnailview.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "plugin/mudesignerplugin.h"
 #include "plugin/mueditor.h"
 #include "ui/imessagebox.h"

@@ -18,7 +18,7 @@
 #include "model/resources/munetworkaccessmanager.h"
 #include "model/services/mupromptservice.h"
 #include "panels/scenes/muscenethumbnailview.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "timeline/mutimelinelabelpanel.h"
 #include "timeline/mutimelineview.h"
 #include "timeline/mutimelineviewgraphicsscene.h"

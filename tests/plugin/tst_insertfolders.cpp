@@ -5,7 +5,7 @@
 #include "core/hostseams.h"
 #include "model/document/mudocument.h"
 #include "model/document/mulocationmanager.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "plugin/mueditor.h"
 
 #include <QDir>

@@ -25,7 +25,7 @@
 #include "panels/functions/mufunctionpanel.h"
 #include "panels/resources/muresourcepanel.h"
 #include "panels/resources/muresourceofitem.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinelabelpanel.h"

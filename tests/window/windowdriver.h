@@ -38,7 +38,7 @@
 #include "panels/scenes/muscenethumbnailitem.h"
 #include "panels/scenes/muscenethumbnailview.h"
 #include "plugin/mubreakpointeditors.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "plugin/mueditingsymbolstackbar.h"
 #include "plugin/muresponsivetoolbar.h"
 #include "timeline/mukeyvaluegraphicsitem.h"

@@ -3,7 +3,7 @@
 #include "canvas/mucanvas.h"
 #include "core/actionmanager.h"
 #include "core/editormanager.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "plugin/mueditor.h"
 #include "ui/iui.h"
 #include "widgets/muslider.h"

@@ -1,7 +1,7 @@
 // The designer plugin's action slots: each acts on the host's active editor,
 // its canvas or its document, and keeps the action states in step.
 #include "plugin/muactionstates.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "plugin/mudesignerplugin.h"
 #include "plugin/mueditor.h"
 

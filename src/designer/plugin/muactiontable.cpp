@@ -1,5 +1,5 @@
 #include "plugin/muactionrow.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "plugin/mudesignerplugin.h"
 #include "plugin/mueditor.h"
 

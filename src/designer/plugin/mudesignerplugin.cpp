@@ -38,7 +38,7 @@
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
 #include "panels/scenes/muscenethumbnailview.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "plugin/mudesignerfactory.h"
 #include "plugin/mueditor.h"
 #include "canvas/mucanvas.h"

@@ -20,7 +20,7 @@
 #include "model/document/mupreloader.h"
 #include "model/resources/munetworkaccessmanager.h"
 #include "model/services/mupromptservice.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "plugin/mueditingsymbolstackbar.h"
 #include "plugin/mumdisubwindow.h"
 #include "plugin/muresponsivetoolbar.h"

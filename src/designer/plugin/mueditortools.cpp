@@ -8,7 +8,7 @@
 #include "core/idocument.h"
 #include "core/mainwindow.h"
 #include "model/document/mudocument.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "plugin/mueditingsymbolstackbar.h"
 #include "plugin/muresponsivetoolbar.h"
 
