@@ -53,7 +53,7 @@
 #include "panels/scenes/muscenethumbnailview.h"
 #include "ui/mudesignerconstants.h"
 #include "plugin/mudesignerplugin.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/imessagebox.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "core/actionmanager.h"
 #include "core/editormanager.h"
 #include "ui/mudesignerconstants.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/iui.h"
 #include "widgets/muslider.h"
 

@@ -16,7 +16,7 @@
 #include "model/elements/muelement.h"
 #include "plugin/mubreakpointeditors.h"
 #include "ui/mudesignerconstants.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
 
