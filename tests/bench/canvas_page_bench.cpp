@@ -45,7 +45,7 @@
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "plugin/mudesignerplugin.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/imessagebox.h"
 
 #include <QApplication>

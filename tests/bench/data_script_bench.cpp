@@ -7,7 +7,7 @@
 #include "core/webengineprocess.h"
 #include "benchrow.h"
 #include "benchsupport.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 #include "ui/imessagebox.h"
 
 #include <QApplication>
@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
             return 1;
 
         QElapsedTimer timer;
-        MUEditor editor;
+        MUDesignerEditor editor;
         editor.setDocument(&doc);
         const QString strPath = dir.path() + QStringLiteral("/Scale.js");
         double dBestExport = 1e300;

@@ -27,7 +27,7 @@
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"
 #include "model/elements/muelementfactory.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 #include "ui/imessagebox.h"
 
 #include <QApplication>
@@ -109,7 +109,7 @@ Figures run(int nElements, int nDragged, int nRuns, bool bUnsaved, const QString
     }
     pTimeline->setCurrentTime(1000);
 
-    std::unique_ptr<MUEditor> pEditor(new MUEditor);
+    std::unique_ptr<MUEditor> pEditor(new MUDesignerEditor);
     pEditor->setDocument(pDoc);
     emit pEditor->documentLoaded();
     MUCanvas *pCanvas = pEditor->getCanvas();

@@ -26,7 +26,7 @@
 #include "model/elements/muelement.h"
 #include "model/elements/muelementfactory.h"
 #include "plugin/mudesignerplugin.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "canvas/mucanvas.h"
 #include "core/documentmanager.h"
 #include "core/editormanager.h"

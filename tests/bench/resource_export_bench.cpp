@@ -7,7 +7,7 @@
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/services/mupromptservice.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,7 +50,7 @@ int main(int argc, char **argv)
         pResource->setFileName(strName);
         document.getResourceManager()->addResource(pResource);
     }
-    MUEditor editor;
+    MUDesignerEditor editor;
     editor.setDocument(&document);
 
     QElapsedTimer timer;

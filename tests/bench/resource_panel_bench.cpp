@@ -9,7 +9,7 @@
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "panels/resources/muresourcepanel.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,7 +52,7 @@ int main(int argc, char **argv)
     const qint64 nPlain = qMax<qint64>(1, timer.nsecsElapsed());
 
     MUResourcePanel panel;
-    auto *pEditor = new MUEditor;
+    auto *pEditor = new MUDesignerEditor;
     pEditor->setDocument(pDocument);
     EditorManager::getInstance()->addEditor(pEditor);
     timer.restart();

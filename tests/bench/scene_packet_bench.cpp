@@ -23,7 +23,7 @@
 #include "model/elements/muelement.h"
 #include "model/elements/muelementfactory.h"
 #include "model/elements/muelementproperty.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 #include "ui/imessagebox.h"
 
 #include <QApplication>
@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
         pTimeline->addAnimation(pWide, wide);
     }
 
-    auto *pEditor = new MUEditor;
+    auto *pEditor = new MUDesignerEditor;
     pEditor->setDocument(pDoc);
     emit pEditor->documentLoaded();
     MUCanvas *pCanvas = pEditor->getCanvas();

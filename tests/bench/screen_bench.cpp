@@ -51,9 +51,9 @@
 #include "model/elements/muelement.h"
 #include "model/elements/muelementfactory.h"
 #include "panels/scenes/muscenethumbnailview.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "plugin/mudesignerplugin.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/imessagebox.h"
 
 #include <QAction>

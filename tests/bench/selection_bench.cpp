@@ -39,7 +39,7 @@
 #include "model/elements/muelement.h"
 #include "model/elements/muelementfactory.h"
 #include "plugin/mudesignerplugin.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/imessagebox.h"
 
 #include <QAction>

@@ -36,7 +36,7 @@
 #include "model/elements/muelement.h"
 #include "model/elements/muelementfactory.h"
 #include "plugin/mudesignerplugin.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"

@@ -6,7 +6,10 @@
 #    nothing of QtWebEngine*, QtWebChannel or QtWebSockets, nor the host's
 #    main window or web channel server;
 #  - the model, command and export tests link designer_core only, and their
-#    executables load no Qt WebEngine library.
+#    executables load no Qt WebEngine library;
+#  - no source outside src/designer/plugin/ includes a header of it: the
+#    plugin composes the editor, and what the rest needs of the editor is
+#    an interface in ui/.
 # Usage: checklayers.sh LAYERS_FILE CORE_LIB HOST_LIB WIDGETS_LIB WEB_LIB... -- CORE_TEST_EXE
 set -u
 layers=$1 core=$2 host=$3 widgets=$4
@@ -65,5 +68,11 @@ if ldd "$coretest" | grep -q 'libQt5WebEngine'; then
     fail "$(basename "$coretest") loads Qt WebEngine"
 fi
 
-[ "$failures" -eq 0 ] && echo "designer_core stays below the window layer"
+sources=$(cd "$(dirname "$0")/../../src" && pwd)
+upward=$(grep -rnE --include='*.h' --include='*.cpp' \
+    '^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*/)?plugin/' "$sources" | grep -v "^$sources/designer/plugin/")
+[ -z "$upward" ] || fail "sources outside plugin/ include its headers:
+${upward//$sources\//}"
+
+[ "$failures" -eq 0 ] && echo "designer_core stays below the window layer, and only plugin/ includes plugin/"
 exit "$failures"

@@ -7,7 +7,7 @@
 
 #include "canvas/mucanvas.h"
 #include "core/documentmanager.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 
 #include <QByteArray>
 #include <QMdiSubWindow>

@@ -9,7 +9,7 @@
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/mupagerequest.h"
 #include "waits.h"
 

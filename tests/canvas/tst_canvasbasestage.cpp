@@ -8,6 +8,7 @@
 #include "panels/breakpoints/mubreakpointlistwidget.h"
 #include "panels/breakpoints/mubreakpointspanel.h"
 #include "plugin/mubreakpointeditors.h"
+#include "plugin/mudesignereditor.h"
 #include "plugin/muresponsivetoolbar.h"
 
 #include <QFile>
@@ -78,7 +79,7 @@ private:
     MUCanvas *canvas() const { return m_pEditor->getCanvas(); }
     QWebEnginePage *page() const { return canvas()->page(); }
     MUDocument *document() const { return qobject_cast<MUDocument *>(m_pEditor->getDocument()); }
-    MUResponsiveToolbar *toolbar() const { return m_pEditor->getResponsiveToolbar(); }
+    MUResponsiveToolbar *toolbar() const { return qobject_cast<MUDesignerEditor *>(m_pEditor)->getResponsiveToolbar(); }
     MUBreakpointsPanel *panel() const { return m_pHost->window()->findChild<MUBreakpointsPanel *>(); }
     MUBreakpointListWidget *panelList(const char *pszName) const
     {

@@ -4,6 +4,7 @@
 #include "core/contextaction.h"
 #include "model/document/muloadindicatorprops.h"
 #include "model/document/mupreloader.h"
+#include "plugin/mudesignereditor.h"
 #include "ui/imessagebox.h"
 
 #include <QJsonDocument>
@@ -87,7 +88,7 @@ private slots:
         auto *pPreloader = new MUPreloader;
         pPreloader->setFileName(m_pHost->path("projects") + "/Modes/preloader.murel");
         QVERIFY(pPreloader->openTempDocument(320, 200, 1, false));
-        std::unique_ptr<MUEditor> pEditor(new MUEditor);
+        std::unique_ptr<MUEditor> pEditor(new MUDesignerEditor);
         pEditor->setDocument(pPreloader);
         emit pEditor->documentLoaded();
         MUCanvas *pCanvas = pEditor->getCanvas();

@@ -6,7 +6,7 @@
 #include "canvas/muzoomcontrol.h"
 #include "core/actionmanager.h"
 #include "core/contextaction.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "ui/mupagerequest.h"
 #include "ui/imessagebox.h"
 

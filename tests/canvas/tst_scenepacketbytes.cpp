@@ -5,6 +5,7 @@
 #include "model/document/mueventlistener.h"
 #include "model/document/muloadindicatorprops.h"
 #include "model/document/mupreloader.h"
+#include "plugin/mudesignereditor.h"
 #include "model/io/mujsonwriter.h"
 #include "ui/imessagebox.h"
 
@@ -276,7 +277,7 @@ private slots:
         pScene->getTimelineManager()->getCurrentTimeline()->addAnimation(pAnimation, LayoutKey(0, 0));
         addEvents(pDot);
 
-        std::unique_ptr<MUEditor> pEditor(new MUEditor);
+        std::unique_ptr<MUEditor> pEditor(new MUDesignerEditor);
         pEditor->setDocument(pPreloader);
         emit pEditor->documentLoaded();
         MUCanvas *pCanvas = pEditor->getCanvas();

@@ -16,7 +16,7 @@
 #include "model/elements/mutext.h"
 #include "model/services/mupromptservice.h"
 #include "panels/webfonts/muaddgooglefontdialog.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "widgets/mucolorpicker.h"
 #include "widgets/mufontcombobox.h"
 #include "widgets/muhtmleditdialog.h"

@@ -4,6 +4,7 @@
 
 #ifdef MUREL_TEST_WIDGETS
 #include "core/webengineprocess.h"
+#include "plugin/mudesignereditor.h"
 #include "ui/muuiservices.h"
 
 #include <QApplication>
@@ -79,6 +80,7 @@ int main(int argc, char **argv)
 #ifdef MUREL_TEST_WIDGETS
     // As the plugin does at start-up.
     MUUiServices::install();
+    MUDesignerEditor::installFinishing();
 #endif
 
     // An action that cannot find its operands is a builder's fault: it fails
@@ -106,6 +108,7 @@ int main(int argc, char **argv)
         releaseInputState();
     }
 #ifdef MUREL_TEST_WIDGETS
+    MUDesignerEditor::uninstallFinishing();
     MUUiServices::uninstall();
 #endif
     return failures == 0 ? 0 : 1;

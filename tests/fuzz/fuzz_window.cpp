@@ -104,6 +104,7 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     designerInitResources();
     MUUiServices::install();
+    MUDesignerEditor::installFinishing();
 
     QList<QPair<quint32, int>> lsQueue;
     if (bOneSeed)
@@ -147,6 +148,7 @@ int main(int argc, char **argv)
     QFile::remove(strPrefix + QStringLiteral("current"));
     std::fprintf(stderr, "window: %d sessions, %d acts in %lld s\n", nSessions, nActsDone,
                  static_cast<long long>(clock.elapsed() / 1000));
+    MUDesignerEditor::uninstallFinishing();
     MUUiServices::uninstall();
     return nStatus;
 }

@@ -21,7 +21,7 @@
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"
 #include "model/elements/muelementfactory.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -52,7 +52,7 @@ struct DocumentFixture {
     MUElement *pBox = nullptr;
     MUTimeline *pTimeline = nullptr;
     // Owned by the editor manager.
-    MUEditor *pEditor = new MUEditor;
+    MUEditor *pEditor = new MUDesignerEditor;
 
     DocumentFixture()
     {

@@ -12,6 +12,7 @@
 #include "model/resources/muresourcemanager.h"
 #include "panels/media/mumediainfogetter.h"
 #include "panels/scenes/muscenethumbnailview.h"
+#include "plugin/mudesignereditor.h"
 #include "ui/imessagebox.h"
 #include "ui/mutexthelperpage.h"
 #include "ui/mupagerequest.h"
@@ -226,7 +227,7 @@ private slots:
     {
         m_pHost.reset();
         MUDocument::setStopTasksTimeout(0);
-        MUEditor::setFinishPageTimeout(0);
+        MUDesignerEditor::setFinishPageTimeout(0);
         m_pBoxes->clear();
     }
 
@@ -279,7 +280,7 @@ private slots:
             // A close waits a moment for the text on its way to the
             // project, then the author goes on without it.
             if (eKind == Kind::TextHelper) {
-                MUEditor::setFinishPageTimeout(1);
+                MUDesignerEditor::setFinishPageTimeout(1);
                 m_pBoxes->answerNext(MUPrompt::Yes);
             }
             act(eAct, pDocument);

@@ -13,7 +13,7 @@
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "plugin/mudesignerplugin.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,9 +62,9 @@ inline QString makeResponsiveProject(const QString &strFolder, const QString &st
     return document.save() ? strFile : QString();
 }
 
-inline MUEditor *editorOf(IDocument *pDocument)
+inline MUDesignerEditor *editorOf(IDocument *pDocument)
 {
-    return qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
+    return qobject_cast<MUDesignerEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
 }
 
 // Answers every host prompt Yes and keeps its text.

@@ -291,9 +291,9 @@ private slots:
                          &MUDesignerPlugin::lockElements, &MUDesignerPlugin::hideElements})
             (pPlugin->*pfn)();
         // The group rows of the menu run these on the active editor.
-        MUEditor *pEditor = editorOf(pDocument);
-        for (auto pfn : {&MUEditor::groupElements, &MUEditor::ungroupElement, &MUEditor::addToGroup,
-                         &MUEditor::removeFromGroup, &MUEditor::layoutGroup})
+        MUDesignerEditor *pEditor = editorOf(pDocument);
+        for (auto pfn : {&MUDesignerEditor::groupElements, &MUDesignerEditor::ungroupElement, &MUDesignerEditor::addToGroup,
+                         &MUDesignerEditor::removeFromGroup, &MUDesignerEditor::layoutGroup})
             (pEditor->*pfn)();
         QCOMPARE(pDocument->getUndoStack()->count(), 0);
     }

@@ -17,7 +17,7 @@
 #include "ui/imessagebox.h"
 #include "canvas/mucanvas.h"
 #include "model/document/mudocument.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 #include "ui/mupreviewaddressbar.h"
 
 #include <QClipboard>
@@ -170,7 +170,7 @@ private slots:
     {
         IDocument *pDocument = open("Alpha");
         QVERIFY(pDocument);
-        MUEditor *pEditor = editorOf(pDocument);
+        MUDesignerEditor *pEditor = editorOf(pDocument);
         QVERIFY(pEditor);
         MUMdiSubWindow *pSub = pEditor->getSubWindow();
         MainWindow *pWindow = m_pHost->window();
@@ -234,7 +234,7 @@ private slots:
         m_pHost->window()->newDocument();
         IEditor *pActive = EditorManager::getInstance()->activeEditor();
         QVERIFY(pActive && pActive != editorOf(pBackup));
-        auto *pNew = qobject_cast<MUEditor *>(pActive);
+        auto *pNew = qobject_cast<MUDesignerEditor *>(pActive);
         QCOMPARE(pNew->getSubWindow()->windowTitle(), QStringLiteral("Gamma[*]"));
         QVERIFY(pNew->getSubWindow()->isWindowModified());
         QVERIFY(m_pHost->window()->isWindowModified());
@@ -247,7 +247,7 @@ private slots:
         QVERIFY(pMain->initPreloaderDocument());
         MUDocument *pPreloader = pMain->getPreloaderDoc();
         QVERIFY(m_pHost->window()->loadOpenedDocument(pPreloader, false));
-        MUEditor *pPreloaderEditor = editorOf(pPreloader);
+        MUDesignerEditor *pPreloaderEditor = editorOf(pPreloader);
         QVERIFY(pPreloaderEditor->getSubWindow()->windowTitle().startsWith("Main - preloader"));
 
         pMain->setFileName(m_pHost->path("projects/Main/Renamed.murel"));
@@ -523,7 +523,7 @@ private slots:
         MurelTest::ThemeSettings::apply("dark");
         const QString strWelcomeTheme = QUrlQuery(MUDesignerPlugin::welcomePageUrl()).queryItemValue("theme");
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Canvas WebView URL: "));
-        const QString strCanvasTheme = QUrlQuery(MUEditor::canvasPageUrl()).queryItemValue("theme");
+        const QString strCanvasTheme = QUrlQuery(MUDesignerEditor::canvasPageUrl()).queryItemValue("theme");
         MurelTest::ThemeSettings::apply("light");
         QCOMPARE(strWelcomeTheme, QStringLiteral("dark"));
         QCOMPARE(strCanvasTheme, QStringLiteral("dark"));
@@ -579,7 +579,7 @@ private slots:
     {
         const QString strChannel = m_pHost->window()->getServer()->serverUrl().toString();
         QTest::ignoreMessage(QtDebugMsg, "Canvas WebView URL: murel-page://editor/canvas/index.html");
-        const QUrl url = MUEditor::canvasPageUrl();
+        const QUrl url = MUDesignerEditor::canvasPageUrl();
         QCOMPARE(url.adjusted(QUrl::RemoveQuery), QUrl("murel-page://editor/canvas/index.html"));
         QCOMPARE(url.query(QUrl::FullyEncoded),
                  QStringLiteral("webChannelBaseUrl=") + QString::fromLatin1(QUrl::toPercentEncoding(strChannel))
@@ -590,7 +590,7 @@ private slots:
         const QString strFonts = QStringLiteral("http://127.0.0.1:9/css2?family=A B&x=1");
         ExtensionSystem::PluginManager::settings()->setValue("WebFonts/styleSheetUrl", strFonts);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Canvas WebView URL: "));
-        const QUrl urlFonts = MUEditor::canvasPageUrl();
+        const QUrl urlFonts = MUDesignerEditor::canvasPageUrl();
         QCOMPARE(QUrlQuery(urlFonts).queryItemValue("webFontBaseUrl", QUrl::FullyDecoded), strFonts);
         QCOMPARE(QUrlQuery(urlFonts).queryItemValue("webChannelBaseUrl", QUrl::FullyDecoded), strChannel);
     }

@@ -16,7 +16,7 @@
 #include "panels/breakpoints/mubreakpointlistwidget.h"
 #include "plugin/mubreakpointeditors.h"
 #include "plugin/mueditingsymbolstackbar.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 #include "plugin/muresponsivetoolbar.h"
 
 #include <QDir>
@@ -516,7 +516,7 @@ private slots:
         QFETCH(bool, bPreview);
         MUDocument *pDocument = open(bPreview ? "BasePreview" : "BaseExport");
         QVERIFY(pDocument);
-        MUEditor *pEditor = editorOf(pDocument);
+        MUDesignerEditor *pEditor = editorOf(pDocument);
         MUResponsiveToolbar *pBar = pEditor->getResponsiveToolbar();
         emit pBar->getAddPopup()->addHorizontalOK(480);
         MUBreakpointManager *pManager = pDocument->getBreakpointManager();
@@ -579,7 +579,7 @@ private slots:
     {
         MUDocument *pDocument = open("Tools");
         QVERIFY(pDocument);
-        MUEditor *pEditor = editorOf(pDocument);
+        MUDesignerEditor *pEditor = editorOf(pDocument);
         EditorManager::getInstance()->activateEditor(pEditor);
         MUCanvas *pCanvas = pEditor->getCanvas();
         MUResponsiveToolbar *pBar = pEditor->getResponsiveToolbar();

@@ -18,7 +18,7 @@
 #include "model/resources/munetworkaccessmanager.h"
 #include "model/services/mupromptservice.h"
 #include "panels/scenes/muscenethumbnailview.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "timeline/mutimelinelabelpanel.h"
 #include "timeline/mutimelineview.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
@@ -140,7 +140,7 @@ private:
     QPointer<MUDocument> m_pOther;
     int m_nProject = 0;
 
-    MUEditor *editor() const { return PluginFixture::editorOf(m_pDocument); }
+    MUDesignerEditor *editor() const { return PluginFixture::editorOf(m_pDocument); }
     MUCanvas *canvas() const { return editor()->getCanvas(); }
     QWebEnginePage *page() const { return canvas()->page(); }
     QWidget *view() const { return canvas()->focusProxy(); }
@@ -490,7 +490,7 @@ private:
             // question and without any act on it.
             QVERIFY(m_pOther);
             m_pBoxes->clear();
-            MUEditor *pOther = PluginFixture::editorOf(m_pOther);
+            MUDesignerEditor *pOther = PluginFixture::editorOf(m_pOther);
             QVERIFY(pOther && pOther->getSubWindow());
             QVERIFY(exposing());
             const bool bEditingText = canvas()->isEditingText();
@@ -613,7 +613,7 @@ private slots:
             MUNetworkAccessManager::getInstance()->reloadServiceConfig();
         }
         PluginFixture::keepPrompts(m_lsPrompts);
-        MUEditor::setFinishPageTimeout(0);
+        MUDesignerEditor::setFinishPageTimeout(0);
         m_pBoxes->clear();
     }
 
@@ -721,7 +721,7 @@ private slots:
         QFETCH(Act, eAct);
         QFETCH(Page, ePage);
         QFETCH(bool, bGoOn);
-        MUEditor *pOther = m_pOther ? PluginFixture::editorOf(m_pOther) : nullptr;
+        MUDesignerEditor *pOther = m_pOther ? PluginFixture::editorOf(m_pOther) : nullptr;
         QMdiArea *pArea = editor()->getSubWindow()->mdiArea();
         if (m_pOther) {
             // The other project was shown once: its page drew its scene.
@@ -732,7 +732,7 @@ private slots:
             QCOMPARE(EditorManager::getInstance()->activeEditor(), editor());
         }
         // Only a page that never answers runs into the time set.
-        MUEditor::setFinishPageTimeout(ePage == NeverAnswers ? 300 : kHangGuardMs);
+        MUDesignerEditor::setFinishPageTimeout(ePage == NeverAnswers ? 300 : kHangGuardMs);
         const QString strName = QFileInfo(m_pDocument->getFileName()).completeBaseName();
         // The projects the question must name, with what it says of each.
         QList<QPair<QString, QString>> lsHung;
@@ -740,7 +740,7 @@ private slots:
         // A page made not to answer answers again for the closing after the
         // test.
         const auto answerAgain = qScopeGuard([&] {
-            for (MUEditor *pEditor : {m_pDocument ? editor() : nullptr, m_pOther ? PluginFixture::editorOf(m_pOther) : nullptr}) {
+            for (MUDesignerEditor *pEditor : {m_pDocument ? editor() : nullptr, m_pOther ? PluginFixture::editorOf(m_pOther) : nullptr}) {
                 if (pEditor && pEditor->getCanvas())
                     evalJs(pEditor->getCanvas()->page(),
                            "window.realFinish && (MurelCanvas.handlers.finishAllTask = window.realFinish)");
@@ -970,7 +970,7 @@ private slots:
     void aSwitchBackFocusesWhereTheAuthorWorked()
     {
         QVERIFY(m_pOther);
-        MUEditor *pOther = PluginFixture::editorOf(m_pOther);
+        MUDesignerEditor *pOther = PluginFixture::editorOf(m_pOther);
         QVERIFY(pOther && pOther->getSubWindow() && pOther->getCanvas());
         QMdiArea *pArea = editor()->getSubWindow()->mdiArea();
         auto *pTimeline = m_pHost->window()->findChild<MUTimelineView *>();
@@ -1038,7 +1038,7 @@ private slots:
             return;
         }
         QVERIFY(m_pOther);
-        MUEditor *pOther = PluginFixture::editorOf(m_pOther);
+        MUDesignerEditor *pOther = PluginFixture::editorOf(m_pOther);
         QVERIFY(pOther && pOther->getSubWindow());
         QMdiArea *pArea = editor()->getSubWindow()->mdiArea();
         pArea->setActiveSubWindow(pOther->getSubWindow());
@@ -1119,7 +1119,7 @@ private slots:
         typeOnCanvas(named("Greeting"), {{Qt::Key_End, Qt::NoModifier}}, " rip rip rip");
         if (QTest::currentTestFailed())
             return;
-        MUEditor *pOther = PluginFixture::editorOf(m_pOther);
+        MUDesignerEditor *pOther = PluginFixture::editorOf(m_pOther);
         QVERIFY(pOther && pOther->getSubWindow());
         QMdiArea *pArea = editor()->getSubWindow()->mdiArea();
         pArea->setActiveSubWindow(pOther->getSubWindow());
@@ -1141,7 +1141,7 @@ private slots:
     {
         // Long enough that only the give-up asked for ends a wait.
         constexpr int kLongMs = 120000;
-        MUEditor::setFinishPageTimeout(300);
+        MUDesignerEditor::setFinishPageTimeout(300);
         holdFinishRequests();
         QVERIFY(exposing());
         QSignalSpy asked(exposing(), &MUHTMLExposingCanvas::finishAllTask);
@@ -1158,7 +1158,7 @@ private slots:
         typeOnCanvas(named("Greeting"), {}, "Zebra");
         if (QTest::currentTestFailed())
             return;
-        MUEditor::setFinishPageTimeout(kLongMs);
+        MUDesignerEditor::setFinishPageTimeout(kLongMs);
         m_pBoxes->clear();
         QVERIFY(trigger(Core::Constants::MU_SAVE));
         QCOMPARE(m_pBoxes->count(), 0);
@@ -1181,7 +1181,7 @@ private slots:
     void ctrlSWithTheCanvasPageBusySaves()
     {
         QFETCH(Edit, eEdit);
-        MUEditor::setFinishPageTimeout(300);
+        MUDesignerEditor::setFinishPageTimeout(300);
         begin(eEdit);
         if (QTest::currentTestFailed())
             return;

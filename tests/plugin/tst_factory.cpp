@@ -6,7 +6,7 @@
 #include "model/document/mudocument.h"
 #include "model/document/mulocationmanager.h"
 #include "plugin/mudesignerfactory.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 
 #include <QDir>
 #include <QtTest>

@@ -11,7 +11,7 @@
 #include "inspector/muinspectorpageinfo.h"
 #include "inspector/mupropertiestabswidget.h"
 #include "model/document/muscenemanager.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 
 #include <QAbstractSpinBox>
 #include <QDoubleSpinBox>

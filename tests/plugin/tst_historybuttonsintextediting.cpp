@@ -4,7 +4,7 @@
 #include "canvas/mucanvas.h"
 #include "core/actionmanager.h"
 #include "core/contextaction.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 
 #include <QToolBar>
 #include <QToolButton>

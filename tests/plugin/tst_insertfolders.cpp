@@ -5,8 +5,8 @@
 #include "core/hostseams.h"
 #include "model/document/mudocument.h"
 #include "model/document/mulocationmanager.h"
-#include "plugin/mudesignerconstants.h"
-#include "plugin/mueditor.h"
+#include "ui/mudesignerconstants.h"
+#include "ui/mueditor.h"
 
 #include <QDir>
 #include <QFileInfo>

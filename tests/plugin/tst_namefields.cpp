@@ -25,7 +25,7 @@
 #include "panels/functions/mufunctionpanel.h"
 #include "panels/resources/muresourcepanel.h"
 #include "panels/resources/muresourceofitem.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinelabelpanel.h"
@@ -155,7 +155,7 @@ private:
     int m_nSteps = 0;
     QStringList m_lsNames;
 
-    MUEditor *editor() const { return PluginFixture::editorOf(m_pDocument); }
+    MUDesignerEditor *editor() const { return PluginFixture::editorOf(m_pDocument); }
     MUCanvas *canvas() const { return editor()->getCanvas(); }
     QWidget *view() const { return canvas()->focusProxy(); }
     MUScene *scene() const { return canvas()->getCurrentScene(); }
@@ -432,7 +432,7 @@ private:
 
     void switchTo(MUDocument *pDocument)
     {
-        MUEditor *pEditor = PluginFixture::editorOf(pDocument);
+        MUDesignerEditor *pEditor = PluginFixture::editorOf(pDocument);
         QVERIFY(pEditor && pEditor->getSubWindow());
         pEditor->getSubWindow()->mdiArea()->setActiveSubWindow(pEditor->getSubWindow());
         QCOMPARE(EditorManager::getInstance()->activeEditor(), pEditor);

@@ -10,7 +10,7 @@
 #include "inspector/mupropertiestabswidget.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 
 #include <QDockWidget>
 #include <QLineEdit>

@@ -16,7 +16,7 @@
 #include "model/elements/muelementfactory.h"
 #include "panels/scenes/muscenethumbnailitem.h"
 #include "panels/scenes/muscenethumbnailview.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 
 #include <QDockWidget>
 #include <QScreen>

@@ -38,7 +38,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(pWindow, kHangGuardMs));
         MUDocument *pDocument = host.openNewProject(QStringLiteral("Leave"), QSize(640, 480));
         QVERIFY(pDocument);
-        MUEditor *pEditor = PluginFixture::editorOf(pDocument);
+        MUDesignerEditor *pEditor = PluginFixture::editorOf(pDocument);
         // Responsive, so that the layout selector's fields stand in the
         // focus chain between the bar and the canvas.
         MUResponsiveToolbar *pToolbar = pEditor->getResponsiveToolbar();

@@ -27,7 +27,7 @@
 #include "inspector/muscenepage.h"
 #include "panels/scenes/muscenethumbnailitem.h"
 #include "panels/scenes/muscenethumbnailview.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "timeline/mutimeeditor.h"
 #include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinewindow.h"

@@ -10,7 +10,7 @@
 #include "model/document/musymbol.h"
 #include "panels/breakpoints/mubreakpointlistwidget.h"
 #include "panels/breakpoints/mubreakpointspanel.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 
 #include <QApplication>
 #include <QDockWidget>

@@ -16,7 +16,7 @@
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"
 #include "model/elements/muelementfactory.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"

@@ -38,7 +38,7 @@
 #include "panels/scenes/muscenethumbnailitem.h"
 #include "panels/scenes/muscenethumbnailview.h"
 #include "plugin/mubreakpointeditors.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "plugin/mueditingsymbolstackbar.h"
 #include "plugin/muresponsivetoolbar.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
@@ -274,7 +274,7 @@ private:
             return nullptr;
         }
         auto *pDocument = qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
-        MUEditor *pEditor = pDocument ? PluginFixture::editorOf(pDocument) : nullptr;
+        MUDesignerEditor *pEditor = pDocument ? PluginFixture::editorOf(pDocument) : nullptr;
         if (!pEditor || !waitFor([pEditor] { return pEditor->getCanvas() && pEditor->getCanvas()->hasDrawnScene(); },
                                  "the canvas drew the opened project")) {
             m_strError = QStringLiteral("no canvas for ") + strFile;
@@ -340,7 +340,7 @@ private:
 
     Project &current() { return m_lsProjects[m_nCurrent]; }
     MUDocument *document() { return current().pDocument; }
-    MUEditor *editor() { return document() ? PluginFixture::editorOf(document()) : nullptr; }
+    MUDesignerEditor *editor() { return document() ? PluginFixture::editorOf(document()) : nullptr; }
     MUCanvas *canvas() { return editor() ? editor()->getCanvas() : nullptr; }
     QWebEnginePage *page() { return canvas() ? canvas()->page() : nullptr; }
     QWidget *view() { return canvas() ? canvas()->focusProxy() : nullptr; }
@@ -1263,7 +1263,7 @@ private:
     bool activate(int nProject)
     {
         m_nCurrent = nProject;
-        MUEditor *pEditor = editor();
+        MUDesignerEditor *pEditor = editor();
         if (!pEditor || !pEditor->getSubWindow())
             return fail(QStringLiteral("project %1 has no window").arg(nProject));
         QMdiArea *pArea = m_pHost->window()->getMdiArea();

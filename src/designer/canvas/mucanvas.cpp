@@ -14,7 +14,7 @@
 #include "model/elements/muelement.h"
 #include "model/elements/musymbolelement.h"
 #include "model/resources/muresource.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/mueditorpage.h"
 #include "ui/mupagerequest.h"
 

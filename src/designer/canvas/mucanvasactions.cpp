@@ -21,7 +21,7 @@
 #include "model/elements/mumedia.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresource.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "ui/imessagebox.h"
 #include "ui/muhostaction.h"
 #include "ui/mupagerequest.h"

@@ -22,7 +22,7 @@
 #include "model/io/mujsonwriter.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/muviewinfoparam.h"
 
 #include <QJsonArray>

@@ -3,8 +3,8 @@
 #include "canvas/mucanvas.h"
 #include "core/actionmanager.h"
 #include "core/editormanager.h"
-#include "plugin/mudesignerconstants.h"
-#include "plugin/mueditor.h"
+#include "ui/mudesignerconstants.h"
+#include "ui/mueditor.h"
 #include "ui/iui.h"
 #include "widgets/muslider.h"
 

@@ -3,7 +3,7 @@
 #include "canvas/mucanvas.h"
 #include "core/actionmanager.h"
 #include "core/editormanager.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "model/document/mudocument.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 
 #include <QCryptographicHash>
 

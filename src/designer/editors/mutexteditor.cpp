@@ -12,7 +12,7 @@
 #include "model/document/mudocument.h"
 #include "model/util/iutils.h"
 #include "panels/webfonts/muaddgooglefontdialog.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "ui/iui.h"
 #include "ui/iuiutils.h"
 #include "widgets/mucolorpicker.h"

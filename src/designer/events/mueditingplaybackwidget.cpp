@@ -22,7 +22,7 @@
 #include "model/geometry/mugeometryhelpers.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/util/iutils.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 
 #include <QJsonObject>
 #include <QListView>

@@ -20,7 +20,7 @@
 #include "model/document/mueventlistenerlist.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/iui.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 // The texts of the page set that exports and previews write: entry page,
 // style sheet, document data script and the inline load script.
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 
 #include "core/icore.h"
 #include "core/mainwindow.h"

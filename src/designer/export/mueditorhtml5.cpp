@@ -1,6 +1,6 @@
 // The ways out of the editor: browser preview, HTML5 export into a folder
 // of the author's choice, and a package copy of the project.
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 
 #include "core/hostseams.h"
 #include "core/icore.h"

@@ -1,6 +1,6 @@
 // The files an HTML5 export carries besides its pages: the project's and
 // the preloader's resources, and the installed fonts its texts use.
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 
 #include "core/icore.h"
 #include "core/mainwindow.h"

@@ -18,7 +18,7 @@
 #include "model/elements/muelementproperty.h"
 #include "model/elements/musymbolelement.h"
 #include "model/elements/mutext.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "ui/imessagebox.h"
 #include "widgets/mucursorpicker.h"
 #include "widgets/mumixedvaluewidgets.h"

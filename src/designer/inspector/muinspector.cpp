@@ -19,7 +19,7 @@
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/iui.h"
 
 #include <QApplication>

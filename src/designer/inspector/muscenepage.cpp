@@ -17,7 +17,7 @@
 #include "model/document/musymbol.h"
 #include "model/elements/muelementproperty.h"
 #include "model/geometry/mugeometryhelpers.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "ui/imessagebox.h"
 #include "widgets/mumixedvaluewidgets.h"
 #include "widgets/muoverridelabel.h"

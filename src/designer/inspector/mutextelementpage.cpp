@@ -21,7 +21,7 @@
 #include "model/elements/muelementproperty.h"
 #include "model/elements/mutext.h"
 #include "panels/webfonts/muaddgooglefontdialog.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/mupagerequest.h"
 #include "widgets/mucolorpicker.h"
 #include "widgets/mufontcombobox.h"

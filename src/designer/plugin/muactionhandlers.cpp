@@ -1,9 +1,9 @@
 // The designer plugin's action slots: each acts on the host's active editor,
 // its canvas or its document, and keeps the action states in step.
 #include "plugin/muactionstates.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "plugin/mudesignerplugin.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 
 #include "canvas/mucanvas.h"
 #include "commands/mucommand.h"
@@ -30,20 +30,20 @@ using namespace Designer::Constants;
 
 namespace {
 
-MUEditor *activeEditor()
+MUDesignerEditor *activeEditor()
 {
-    return qobject_cast<MUEditor *>(EditorManager::getInstance()->activeEditor());
+    return qobject_cast<MUDesignerEditor *>(EditorManager::getInstance()->activeEditor());
 }
 
 MUCanvas *activeCanvas()
 {
-    MUEditor *pEditor = activeEditor();
+    MUDesignerEditor *pEditor = activeEditor();
     return pEditor ? pEditor->getCanvas() : nullptr;
 }
 
 MUDocument *activeDocument()
 {
-    MUEditor *pEditor = activeEditor();
+    MUDesignerEditor *pEditor = activeEditor();
     return pEditor ? qobject_cast<MUDocument *>(pEditor->getDocument()) : nullptr;
 }
 
@@ -140,31 +140,31 @@ void MUDesignerPlugin::withCanvas(void (MUCanvas::*pfn)(int), int nArg)
 
 void MUDesignerPlugin::onCurrentPreview()
 {
-    if (MUEditor *pEditor = activeEditor())
+    if (MUDesignerEditor *pEditor = activeEditor())
         pEditor->previewProject(true);
 }
 
 void MUDesignerPlugin::onPreview()
 {
-    if (MUEditor *pEditor = activeEditor())
+    if (MUDesignerEditor *pEditor = activeEditor())
         pEditor->previewProject(false);
 }
 
 void MUDesignerPlugin::onExport()
 {
-    if (MUEditor *pEditor = activeEditor())
+    if (MUDesignerEditor *pEditor = activeEditor())
         pEditor->exportToHtml();
 }
 
 void MUDesignerPlugin::saveAsPackage()
 {
-    if (MUEditor *pEditor = activeEditor())
+    if (MUDesignerEditor *pEditor = activeEditor())
         pEditor->saveAsPackage();
 }
 
-void MUDesignerPlugin::withEditor(void (MUEditor::*pfn)())
+void MUDesignerPlugin::withEditor(void (MUDesignerEditor::*pfn)())
 {
-    if (MUEditor *pEditor = activeEditor())
+    if (MUDesignerEditor *pEditor = activeEditor())
         (pEditor->*pfn)();
 }
 
@@ -336,7 +336,7 @@ void MUDesignerPlugin::showShapeMenu()
 
 void MUDesignerPlugin::onAlignToLayoutChanged(int nState)
 {
-    MUEditor *pEditor = activeEditor();
+    MUDesignerEditor *pEditor = activeEditor();
     MUCanvas *pCanvas = pEditor ? pEditor->getCanvas() : nullptr;
     auto *pDocument = pEditor ? qobject_cast<MUDocument *>(pEditor->getDocument()) : nullptr;
     if (!pCanvas || !pDocument)

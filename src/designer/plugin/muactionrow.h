@@ -3,7 +3,7 @@
 #include <QKeySequence>
 
 class MUDesignerPlugin;
-class MUEditor;
+class MUDesignerEditor;
 
 // The slot that a command's triggered signal reaches; at most one is set.
 // pfnInt receives the row's nArg (one slot serves the zoom presets, one the
@@ -12,7 +12,7 @@ struct MUActionHandler {
     void (MUDesignerPlugin::*pfnVoid)() = nullptr;
     void (MUDesignerPlugin::*pfnBool)(bool) = nullptr; // receives the checked state
     void (MUDesignerPlugin::*pfnInt)(int) = nullptr;
-    void (MUEditor::*pfnEditor)() = nullptr; // run on the active editor, when there is one
+    void (MUDesignerEditor::*pfnEditor)() = nullptr; // run on the active editor, when there is one
 };
 
 // One step of building the designer's commands and menus, as data.

@@ -9,7 +9,7 @@
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"
 #include "model/elements/muisgroup.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 
 #include <QAction>
 #include <QCoreApplication>

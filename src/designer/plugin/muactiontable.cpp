@@ -1,7 +1,7 @@
 #include "plugin/muactionrow.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "plugin/mudesignerplugin.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 
 #include "core/actionmanager.h"
 #include "core/coreconstants.h"
@@ -43,7 +43,7 @@ constexpr unsigned kNone = 0;
 #define V(slot) MUActionHandler{&MUDesignerPlugin::slot, nullptr, nullptr}
 #define B(slot) MUActionHandler{nullptr, &MUDesignerPlugin::slot, nullptr}
 #define I(slot) MUActionHandler{nullptr, nullptr, &MUDesignerPlugin::slot}
-#define E(slot) MUActionHandler{nullptr, nullptr, nullptr, &MUEditor::slot}
+#define E(slot) MUActionHandler{nullptr, nullptr, nullptr, &MUDesignerEditor::slot}
 
 const MUActionHandler kCommunity{&MUDesignerPlugin::openCommunity, nullptr, nullptr};
 const MUActionHandler kCheckUpdates{nullptr, static_cast<void (MUDesignerPlugin::*)(bool)>(&MUDesignerPlugin::checkUpdates),

@@ -7,7 +7,7 @@
 #include "dialogs/muoptionsdlg.h"
 #include "model/document/mudocument.h"
 #include "model/document/mulocationmanager.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 
 #include <QFileInfo>
 
@@ -22,7 +22,7 @@ IDocument *MUDesignerFactory::createDocument()
 
 IEditor *MUDesignerFactory::createEditor()
 {
-    return new MUEditor;
+    return new MUDesignerEditor;
 }
 
 QStringList MUDesignerFactory::getMimeTypes() const

@@ -38,9 +38,9 @@
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
 #include "panels/scenes/muscenethumbnailview.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "plugin/mudesignerfactory.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 #include "canvas/mucanvas.h"
 #include "timeline/mutimelinewindow.h"
 #include "ui/mueditorpage.h"
@@ -160,6 +160,7 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
 {
     // The model asks the author through these from now on.
     MUUiServices::install();
+    MUDesignerEditor::installFinishing();
     addAutoReleasedObject(new MUDesignerFactory);
 
     MainWindow *pWindow = ICore::getMainWindow();
@@ -315,6 +316,7 @@ bool MUDesignerPlugin::delayedInitialize()
 
 ExtensionSystem::IPlugin::ShutdownFlag MUDesignerPlugin::aboutToShutdown()
 {
+    MUDesignerEditor::uninstallFinishing();
     MUUiServices::uninstall();
     for (int i = 0; i < m_lsDockRows.size() && i < m_lsDocks.size(); ++i) {
         const MUDockRow &row = m_lsDockRows.at(i);
@@ -365,7 +367,7 @@ bool MUDesignerPlugin::eventFilter(QObject *pWatched, QEvent *pEvent)
     // it has loaded, and finds it made.
     if (pEvent->type() == QEvent::Show && pWatched == ICore::getMainWindow() && !m_bCanvasPagePrepared) {
         m_bCanvasPagePrepared = true;
-        MUCanvas::preparePage(MUEditor::canvasPageUrl(), ICore::getMainWindow());
+        MUCanvas::preparePage(MUDesignerEditor::canvasPageUrl(), ICore::getMainWindow());
     }
     if (pEvent->type() == QEvent::ZOrderChange && m_bDockLayoutHeld) {
         if (auto *pDock = qobject_cast<QDockWidget *>(pWatched)) {
@@ -424,7 +426,7 @@ void MUDesignerPlugin::prepareCanvasPage()
     QWebEngineView *pView = m_pWelcomeView.data();
     if (!pView || !pView->isVisible())
         return;
-    MUCanvas::preparePage(MUEditor::canvasPageUrl(), pView->window());
+    MUCanvas::preparePage(MUDesignerEditor::canvasPageUrl(), pView->window());
     // While the author reads the welcome page: the Properties pages the
     // project's scene will show are then made already.
     QDockWidget *pDock = dock(QStringLiteral("spInspectorDockWidget"));

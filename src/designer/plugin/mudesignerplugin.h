@@ -14,7 +14,7 @@
 class ActionContainer;
 class MUCanvas;
 class MUCanvasZoomControl;
-class MUEditor;
+class MUDesignerEditor;
 class IEditor;
 class QAction;
 class QCheckBox;
@@ -131,7 +131,7 @@ private:
     void withCanvas(void (MUCanvas::*pfn)());
     void withCanvas(void (MUCanvas::*pfn)(int), int nArg);
     // Runs fn on the active editor, when there is one.
-    void withEditor(void (MUEditor::*pfn)());
+    void withEditor(void (MUDesignerEditor::*pfn)());
     // ---- end of action states and handlers ----
 
 protected:

@@ -7,7 +7,7 @@
 #include "model/document/mudocument.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/iui.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 
 #include "canvas/mucanvas.h"
 #include "canvas/muhtmlexposingcanvas.h"
@@ -12,7 +12,7 @@
 #include "model/document/mudocument.h"
 #include "plugin/muactionstates.h"
 
-void MUEditor::updateActions()
+void MUDesignerEditor::updateActions()
 {
     auto *pDocument = qobject_cast<MUDocument *>(getDocument());
     if (!pDocument)
@@ -33,7 +33,7 @@ void MUEditor::updateActions()
     muApplyActionStateRows(muActionStateRows(MUSelectionFacts::of(pDocument, flags.bEditingText), flags));
 }
 
-void MUEditor::scheduleActionRules()
+void MUDesignerEditor::scheduleActionRules()
 {
     if (m_bActionRulesPending)
         return;
@@ -47,44 +47,44 @@ void MUEditor::scheduleActionRules()
         Qt::QueuedConnection);
 }
 
-void MUEditor::connectCanvasZoom()
+void MUDesignerEditor::connectCanvasZoom()
 {
     if (!m_pCanvas)
         return;
-    m_lsConnections << connect(m_pCanvas, &MUCanvas::zoomInfoChanged, this, &MUEditor::updateActions);
+    m_lsConnections << connect(m_pCanvas, &MUCanvas::zoomInfoChanged, this, &MUDesignerEditor::updateActions);
     if (MUHTMLExposingCanvas *pPage = m_pCanvas->getExposingCanvas()) {
-        m_lsConnections << connect(pPage, &MUHTMLExposingCanvas::zoomFactorChanged, this, &MUEditor::updateActions)
-                        << connect(pPage, &MUHTMLExposingCanvas::fitToViewportChanged, this, &MUEditor::updateActions);
+        m_lsConnections << connect(pPage, &MUHTMLExposingCanvas::zoomFactorChanged, this, &MUDesignerEditor::updateActions)
+                        << connect(pPage, &MUHTMLExposingCanvas::fitToViewportChanged, this, &MUDesignerEditor::updateActions);
     }
 }
 
-void MUEditor::groupElements()
+void MUDesignerEditor::groupElements()
 {
     MUGroupOperations::group(qobject_cast<MUDocument *>(getDocument()), this);
 }
 
-void MUEditor::ungroupElement()
+void MUDesignerEditor::ungroupElement()
 {
     MUGroupOperations::ungroup(qobject_cast<MUDocument *>(getDocument()), this);
 }
 
-void MUEditor::addToGroup()
+void MUDesignerEditor::addToGroup()
 {
     MUGroupOperations::addToGroup(qobject_cast<MUDocument *>(getDocument()),
                                   m_pCanvas ? m_pCanvas->getFocusedElement() : nullptr, this);
 }
 
-void MUEditor::removeFromGroup()
+void MUDesignerEditor::removeFromGroup()
 {
     MUGroupOperations::removeFromGroup(qobject_cast<MUDocument *>(getDocument()), this);
 }
 
-void MUEditor::layoutGroup()
+void MUDesignerEditor::layoutGroup()
 {
     MUGroupOperations::layoutGroup(qobject_cast<MUDocument *>(getDocument()), this);
 }
 
-void MUEditor::convertToSymbol()
+void MUDesignerEditor::convertToSymbol()
 {
     auto *pDocument = qobject_cast<MUDocument *>(getDocument());
     if (!MUConvertToSymbol::hasSelection(pDocument))

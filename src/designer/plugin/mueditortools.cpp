@@ -1,5 +1,5 @@
 // The editor window's bars, history menus and scene commands.
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 
 #include "commands/musceneoperations.h"
 #include "core/actionmanager.h"
@@ -8,7 +8,7 @@
 #include "core/idocument.h"
 #include "core/mainwindow.h"
 #include "model/document/mudocument.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "plugin/mueditingsymbolstackbar.h"
 #include "plugin/muresponsivetoolbar.h"
 
@@ -42,17 +42,17 @@ void setSharedText(const char *pszId, const QString &strText)
 
 } // namespace
 
-MUEditingSymbolStackBar *MUEditor::getSymbolStackBar() const
+MUEditingSymbolStackBar *MUDesignerEditor::getSymbolStackBar() const
 {
     return m_pSymbolStackBar.data();
 }
 
-MUResponsiveToolbar *MUEditor::getResponsiveToolbar() const
+MUResponsiveToolbar *MUDesignerEditor::getResponsiveToolbar() const
 {
     return m_pResponsiveToolbar.data();
 }
 
-void MUEditor::addEditorBars(QVBoxLayout *pLayout)
+void MUDesignerEditor::addEditorBars(QVBoxLayout *pLayout)
 {
     m_pSymbolStackBar = new MUEditingSymbolStackBar(m_pContainer, this);
     m_pSymbolStackBar->hide();
@@ -67,7 +67,7 @@ void MUEditor::addEditorBars(QVBoxLayout *pLayout)
                                &MUEditingSymbolStackBar::handleDocumentClosing);
 }
 
-void MUEditor::connectUndoHistory()
+void MUDesignerEditor::connectUndoHistory()
 {
     MainWindow *pWindow = ICore::getMainWindow();
     auto *pToolbar = pWindow ? pWindow->findChild<QToolBar *>(QLatin1String(MU_TOOLBAR_EDIT)) : nullptr;
@@ -75,11 +75,11 @@ void MUEditor::connectUndoHistory()
         m_pUndoButton = pToolbar->findChild<QToolButton *>(QLatin1String(MU_UNDO_BUTTON));
         m_pRedoButton = pToolbar->findChild<QToolButton *>(QLatin1String(MU_REDO_BUTTON));
     }
-    m_lsConnections << connect(this, &IEditor::undoStackChanged, this, &MUEditor::updateUndoRedoMenu)
-                    << connect(this, &IEditor::aboutToActivate, this, &MUEditor::updateUndoRedoMenu);
+    m_lsConnections << connect(this, &IEditor::undoStackChanged, this, &MUDesignerEditor::updateUndoRedoMenu)
+                    << connect(this, &IEditor::aboutToActivate, this, &MUDesignerEditor::updateUndoRedoMenu);
 }
 
-void MUEditor::onRenamedForTools(QTabBar *pTabBar)
+void MUDesignerEditor::onRenamedForTools(QTabBar *pTabBar)
 {
     if (pTabBar)
         TabBarStyle::installOn(pTabBar);
@@ -87,7 +87,7 @@ void MUEditor::onRenamedForTools(QTabBar *pTabBar)
         m_pSymbolStackBar->updateRootSymbolButton();
 }
 
-void MUEditor::updateUndoRedoMenu()
+void MUDesignerEditor::updateUndoRedoMenu()
 {
     IDocument *pDocument = getDocument();
     QUndoStack *pStack = pDocument ? pDocument->getUndoStack() : nullptr;
@@ -99,7 +99,7 @@ void MUEditor::updateUndoRedoMenu()
         for (int i = pStack->index() - 1; i >= 0 && pMenu->actions().size() < kMaxHistoryEntries; --i) {
             QAction *pEntry = pMenu->addAction(pStack->text(i));
             pEntry->setData(i);
-            connect(pEntry, &QAction::triggered, this, &MUEditor::setUndoStackIndex);
+            connect(pEntry, &QAction::triggered, this, &MUDesignerEditor::setUndoStackIndex);
         }
         const QList<QAction *> lsEntries = pMenu->actions();
         setSharedText(MU_UNDO, lsEntries.isEmpty() ? tr("Undo") : tr("Undo") + QLatin1Char(' ') + lsEntries.first()->text());
@@ -111,13 +111,13 @@ void MUEditor::updateUndoRedoMenu()
     for (int i = pStack->index(); i < pStack->count() && pMenu->actions().size() < kMaxHistoryEntries; ++i) {
         QAction *pEntry = pMenu->addAction(pStack->text(i));
         pEntry->setData(i + 1);
-        connect(pEntry, &QAction::triggered, this, &MUEditor::setUndoStackIndex);
+        connect(pEntry, &QAction::triggered, this, &MUDesignerEditor::setUndoStackIndex);
     }
     const QList<QAction *> lsEntries = pMenu->actions();
     setSharedText(MU_REDO, lsEntries.isEmpty() ? tr("Redo") : tr("Redo") + QLatin1Char(' ') + lsEntries.first()->text());
 }
 
-void MUEditor::setUndoStackIndex()
+void MUDesignerEditor::setUndoStackIndex()
 {
     IDocument *pDocument = getDocument();
     QUndoStack *pStack = pDocument ? pDocument->getUndoStack() : nullptr;
@@ -130,12 +130,12 @@ void MUEditor::setUndoStackIndex()
         pStack->setIndex(nIndex);
 }
 
-void MUEditor::insertBlankScene()
+void MUDesignerEditor::insertBlankScene()
 {
     MUSceneOperations::insertBlankScene(qobject_cast<MUDocument *>(getDocument()), this);
 }
 
-void MUEditor::duplicateScene()
+void MUDesignerEditor::duplicateScene()
 {
     MUSceneOperations::duplicateScene(qobject_cast<MUDocument *>(getDocument()));
 }

@@ -1,7 +1,7 @@
 #include "mumdisubwindow.h"
 
 #include "core/idocument.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 
 #include <QCloseEvent>
 

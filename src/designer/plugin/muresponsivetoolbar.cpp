@@ -15,8 +15,8 @@
 #include "model/document/mudocument.h"
 #include "model/elements/muelement.h"
 #include "plugin/mubreakpointeditors.h"
-#include "plugin/mudesignerconstants.h"
-#include "plugin/mueditor.h"
+#include "ui/mudesignerconstants.h"
+#include "ui/mueditor.h"
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
 

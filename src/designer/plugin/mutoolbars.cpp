@@ -1,5 +1,5 @@
-#include "plugin/mudesignerconstants.h"
 #include "plugin/mudesignerplugin.h"
+#include "ui/mudesignerconstants.h"
 
 #include "core/actionmanager.h"
 #include "core/coreconstants.h"
@@ -7,7 +7,7 @@
 #include "core/editormanager.h"
 #include "core/mainwindow.h"
 #include "canvas/mucanvas.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "widgets/mugallerymenu.h"
 
 #include <QCheckBox>

@@ -14,7 +14,7 @@
 #include "model/document/mueventlistenerlist.h"
 #include "model/document/muscene.h"
 #include "model/elements/muelement.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mutimelinelabelpanel.h"
 #include "timeline/mutimelineplaybackpanel.h"

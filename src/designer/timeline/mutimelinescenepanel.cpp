@@ -21,7 +21,7 @@
 #include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
 #include "model/geometry/mugeometryhelpers.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mutimelineview.h"

@@ -16,7 +16,7 @@
 #include "model/document/mulayoutkeys.h"
 #include "model/elements/muelement.h"
 #include "model/util/mubinaryjson.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mutimelineplaybackpanel.h"

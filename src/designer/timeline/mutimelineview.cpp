@@ -15,7 +15,7 @@
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mutimeeditor.h"
 #include "timeline/mutimelinecaptionpanel.h"

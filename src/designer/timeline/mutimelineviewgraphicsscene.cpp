@@ -11,7 +11,7 @@
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/elements/muelement.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "timeline/mutimelinescenepanel.h"
 #include "timeline/mutimelinewindow.h"
 #include "timeline/muelementgraphicsitem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 
 #include <QLatin1String>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "ui/mueditorfollower.h"
 
 #include "model/document/mudocument.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/iuiutils.h"
 
 #include <QDockWidget>

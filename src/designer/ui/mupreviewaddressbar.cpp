@@ -2,7 +2,7 @@
 
 #include "core/editormanager.h"
 #include "export/muhttpserver.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/mupanelicons.h"
 
 #include <QAction>

@@ -1,12 +1,10 @@
 #include "ui/muuiservices.h"
 
-#include "core/editormanager.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "dialogs/munewprojectdialog.h"
 #include "model/document/mudocument.h"
 #include "model/services/mulongtask.h"
-#include "plugin/mueditor.h"
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
 #include "ui/mucopyprogressdialog.h"
@@ -127,17 +125,6 @@ void install()
         MainWindow *pWindow = ICore::getMainWindow();
         return pWindow && pWindow->loadOpenedDocument(pCopy, true);
     });
-    // A document without a window has no edit in progress.
-    MUDocument::setEditingFinisher([](MUDocument *pDocument, bool bLeaving) {
-        if (!bLeaving)
-            return MUEditor::finishEditingOf({pDocument});
-        auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
-        if (pEditor)
-            pEditor->leaveEditing();
-        return true;
-    });
-    // An act on several documents (Quit) finishes them together.
-    IDocument::setGroupFinisher(&MUEditor::finishEditingOf);
     // A document that has its pages stop their tasks waits for their answers.
     MUDocument::setPageAnswerWait([](const QList<quint64> &lsTickets, int nTimeoutMs) {
         MUPageRequest::waitUntil(
@@ -160,8 +147,6 @@ void uninstall()
 {
     MULongTask::setHandler({});
     MUDocument::setPageAnswerWait({});
-    IDocument::setGroupFinisher({});
-    MUDocument::setEditingFinisher({});
     MUDocument::setOpenCopyHandler({});
     MUTextProcessingService::install(nullptr);
     MUTextHelperPage::destroyInstance();

@@ -591,7 +591,7 @@ private slots:
         MUDocument sampleDoc;
         sampleDoc.setFileName(strSample + "/FirstProject.murel");
         QVERIFY(sampleDoc.open());
-        MUEditor sampleEditor;
+        MUDesignerEditor sampleEditor;
         sampleEditor.setDocument(&sampleDoc);
         MUScene *pFirst = sampleDoc.getSceneManager()->getScenes().first();
         addBox(pFirst, "Badge", QRectF(420, 300, 80, 60), QColor(200, 0, 80))->setSelected(true);

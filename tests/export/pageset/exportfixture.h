@@ -11,7 +11,7 @@
 #include "model/document/mulocationmanager.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresourcemanager.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 #include "ui/imessagebox.h"
 
 #include <QJsonArray>
@@ -73,7 +73,7 @@ struct ExportFixture {
         QDir().mkpath(QFileInfo(path(strProject)).path());
         m_bOpen = m_pDocument->openTempDocument(320, 240, nScenes, false);
         m_pDocument->setContainerID(QStringLiteral("abcdefgh"));
-        m_pEditor.reset(new MUEditor);
+        m_pEditor.reset(new MUDesignerEditor);
         m_pEditor->setDocument(m_pDocument.get());
         MUDesktop::setOpener([this](const QUrl &url) {
             m_lsUrls << url;

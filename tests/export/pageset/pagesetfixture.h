@@ -10,7 +10,7 @@
 #include "model/document/mufunctionmanager.h"
 #include "model/resources/muotherresource.h"
 #include "model/resources/muresourcemanager.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 
 #include <QTemporaryDir>
 
@@ -31,7 +31,7 @@ struct PageSetFixture {
         QDir().mkpath(path(QStringLiteral("project")));
         m_bOpen = m_pDocument->openTempDocument(320, 240, 1, false);
         m_pDocument->setContainerID(QStringLiteral("abcdefgh"));
-        m_pEditor.reset(new MUEditor);
+        m_pEditor.reset(new MUDesignerEditor);
         m_pEditor->setDocument(m_pDocument.get());
     }
     ~PageSetFixture()

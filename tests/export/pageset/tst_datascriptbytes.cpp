@@ -200,7 +200,7 @@ private slots:
         MUDocument doc;
         doc.setFileName(strProject);
         QVERIFY(doc.open());
-        MUEditor editor;
+        MUDesignerEditor editor;
         editor.setDocument(&doc);
         const QByteArray baJson = editor.createDocDataScript(&doc, false, false, false).toUtf8();
         QVERIFY(baJson.contains("\"elems\":[{"));
@@ -219,7 +219,7 @@ private slots:
         // shown ones.
         for (MUScene *pScene : doc.getSceneManager()->getScenes())
             pScene->getTimelineManager()->getCurrentTimeline()->setCurrentTime(1300);
-        MUEditor editor;
+        MUDesignerEditor editor;
         editor.setDocument(&doc);
         const QByteArray baJson = editor.createDocDataScript(&doc, false, false, false).toUtf8();
         QVERIFY(baJson.contains("\"currentTime\":1300"));

@@ -135,7 +135,7 @@ private slots:
         moved.setFileName(strOpen);
         QVERIFY(moved.open());
         QCOMPARE(QFileInfo(moved.getFileName()).canonicalFilePath(), QFileInfo(strProject).canonicalFilePath());
-        MUEditor editor;
+        MUDesignerEditor editor;
         editor.setDocument(&moved);
         OfferedExportFolderAcceptor dialogs;
         m_pBoxes->answerNext(MUPrompt::Cancel);
@@ -193,7 +193,7 @@ private slots:
         MUDocument reopened;
         reopened.setFileName(fx.path(strOpened));
         QVERIFY(reopened.open());
-        MUEditor editor;
+        MUDesignerEditor editor;
         editor.setDocument(&reopened);
         DialogAnswers dialogs;
         QVERIFY(!editor.exportToHtml());
@@ -230,7 +230,7 @@ private slots:
             pReopened.reset(new MUDocument);
             pReopened->setFileName(strMoved);
             QVERIFY(pReopened->open());
-            pEditor.reset(new MUEditor);
+            pEditor.reset(new MUDesignerEditor);
             pEditor->setDocument(pReopened.get());
             pExporting = pEditor.get();
         }
@@ -262,7 +262,7 @@ private slots:
         MUDocument received;
         received.setFileName(strProject);
         QVERIFY(received.open());
-        MUEditor editor;
+        MUDesignerEditor editor;
         editor.setDocument(&received);
         OfferedExportFolderAcceptor dialogs;
         m_pBoxes->answerNext(MUPrompt::Cancel);
@@ -303,7 +303,7 @@ private slots:
             MUDocument reopened;
             reopened.setFileName(fx.path("project/show.murel"));
             QVERIFY(reopened.open());
-            MUEditor editor;
+            MUDesignerEditor editor;
             editor.setDocument(&reopened);
             DialogAnswers dialogs;
             QVERIFY(!editor.exportToHtml());

@@ -75,7 +75,7 @@ private slots:
         preloader.setContainerID("prelo");
         preloader.setAlignment(4);
         preloader.setAutoplay(false);
-        MUEditor editor;
+        MUDesignerEditor editor;
         editor.setDocument(&preloader);
         QCOMPARE(editor.createLoadScript(false),
                  QStringLiteral("(function(Murel) {\n\tMurel.openDoc('preloader.js', 'prelo', "
@@ -143,7 +143,7 @@ private slots:
 
     void noDocumentNoScript()
     {
-        MUEditor editor;
+        MUDesignerEditor editor;
         QCOMPARE(editor.createLoadScript(false), QString());
         QCOMPARE(editor.getCSSContent(true), QString());
         QVERIFY(!editor.exportHtmlFile(MurelTest::tempRoot() + "/none.html", false));

@@ -13,7 +13,7 @@
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 
 #include <QDockWidget>
 #include <QSettings>
@@ -38,7 +38,7 @@ template <class D = MUDocument>
 struct OpenDocument {
     D document;
     MUScene *pScene = nullptr;
-    MUEditor *pEditor = new MUEditor; // owned by the editor manager
+    MUEditor *pEditor = new MUDesignerEditor; // owned by the editor manager
 
     OpenDocument()
     {

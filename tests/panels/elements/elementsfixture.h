@@ -12,7 +12,7 @@
 #include "model/elements/muelementfactory.h"
 #include "panels/elements/muelementspanel.h"
 #include "panels/elements/muelementtreewidget.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 
 #include <QDir>
 #include <QDockWidget>
@@ -50,7 +50,7 @@ struct Project {
         for (int i = 0; i < nScenes; ++i)
             scenes().at(i)->setName(QStringLiteral("Scene %1").arg(i + 1));
         if (bEditor) {
-            pEditor = new MUEditor;
+            pEditor = new MUDesignerEditor;
             pEditor->setDocument(&document);
             EditorManager::getInstance()->addEditor(pEditor);
         }

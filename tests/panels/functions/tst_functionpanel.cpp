@@ -14,7 +14,7 @@
 #include "panels/functions/mufunctiondialog.h"
 #include "panels/functions/mufunctionpanel.h"
 #include "panels/resources/muresourcelistwidget.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -52,7 +52,7 @@ struct FunctionDialogs : IFileDialogProvider {
 // One project with a function of each type (0 to 5), open in an editor.
 struct FunctionProject {
     std::unique_ptr<MUDocument> pDocument{new MUDocument};
-    MUEditor *pEditor = new MUEditor; // the editor manager owns it
+    MUEditor *pEditor = new MUDesignerEditor; // the editor manager owns it
 
     explicit FunctionProject(const QString &strFile)
     {

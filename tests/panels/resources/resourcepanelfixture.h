@@ -21,7 +21,7 @@
 #include "model/services/mupromptservice.h"
 #include "panels/resources/muresourcelistwidget.h"
 #include "panels/resources/muresourcepanel.h"
-#include "plugin/mueditor.h"
+#include "plugin/mudesignereditor.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +69,7 @@ struct PanelDialogs : IFileDialogProvider {
 struct ResourcePanelFixture {
     QTemporaryDir dir{MurelTest::tempRoot() + QStringLiteral("/respanel-XXXXXX")};
     std::unique_ptr<MUDocument> pDocument;
-    MUEditor *pEditor = new MUEditor; // the editor manager owns it
+    MUEditor *pEditor = new MUDesignerEditor; // the editor manager owns it
     std::unique_ptr<MUResourcePanel> pPanel;
     MUMessageBoxResponder boxes;
     PanelDialogs dialogs;

@@ -227,7 +227,7 @@ private slots:
         QDir().mkpath(fx.path("Other"));
         other.setFileName(fx.path("Other/Other.murel"));
         QVERIFY(other.openTempDocument(320, 240, 1, false));
-        auto *pOtherEditor = new MUEditor;
+        auto *pOtherEditor = new MUDesignerEditor;
         pOtherEditor->setDocument(&other);
         EditorManager::getInstance()->addEditor(pOtherEditor);
         EditorManager::getInstance()->activateEditor(pOtherEditor);

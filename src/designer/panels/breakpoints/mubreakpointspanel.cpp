@@ -8,7 +8,7 @@
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
 #include "panels/breakpoints/mubreakpointlistwidget.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 
 #include <QDockWidget>
 #include <QLabel>

@@ -13,7 +13,7 @@
 #include "model/document/mupreloader.h"
 #include "model/util/iutils.h"
 #include "panels/document/mueditingloadindicatordialog.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
 #include "ui/iuiutils.h"

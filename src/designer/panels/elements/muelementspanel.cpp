@@ -15,7 +15,7 @@
 #include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
 #include "panels/elements/muelementtreewidget.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "ui/muhostaction.h"
 #include "ui/musystemclipboard.h"
 

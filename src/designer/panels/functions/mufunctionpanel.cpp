@@ -16,7 +16,7 @@
 #include "panels/functions/mueditingfunctiondialog.h"
 #include "ui/mupanelicons.h"
 #include "panels/resources/muresourcelistwidget.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
 #include "ui/iuiutils.h"

@@ -23,7 +23,7 @@
 #include "model/resources/muresourcemanager.h"
 #include "panels/scenes/muhtmlexposingthumbnail.h"
 #include "panels/scenes/muscenethumbnailitem.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/mueditorpage.h"
 #include "ui/mupagerequest.h"
 

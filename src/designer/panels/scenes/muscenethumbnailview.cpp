@@ -31,7 +31,7 @@
 #include "model/resources/muresourcemanager.h"
 #include "panels/scenes/muhtmlexposingthumbnail.h"
 #include "panels/scenes/muscenethumbnailitem.h"
-#include "plugin/mueditor.h"
+#include "ui/mueditor.h"
 #include "ui/iui.h"
 #include "ui/iuiutils.h"
 #include "ui/muretireditems.h"

@@ -1,4 +1,4 @@
-#include "mueditor.h"
+#include "plugin/mudesignereditor.h"
 
 #include "canvas/mucanvas.h"
 #include "canvas/muhtmlexposingcanvas.h"
@@ -20,7 +20,7 @@
 #include "model/document/mupreloader.h"
 #include "model/resources/munetworkaccessmanager.h"
 #include "model/services/mupromptservice.h"
-#include "plugin/mudesignerconstants.h"
+#include "ui/mudesignerconstants.h"
 #include "plugin/mueditingsymbolstackbar.h"
 #include "plugin/mumdisubwindow.h"
 #include "plugin/muresponsivetoolbar.h"
@@ -66,7 +66,7 @@ public:
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override
     {
         if (pEvent->type() == QEvent::FocusOut && pWatched->isWidgetType()) {
-            auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->activeEditor());
+            auto *pEditor = qobject_cast<MUDesignerEditor *>(EditorManager::getInstance()->activeEditor());
             return pEditor && pEditor->leaveFieldUnasked(static_cast<QWidget *>(pWatched), pEvent);
         }
         if (pEvent->type() != QEvent::FocusIn || !pWatched->isWidgetType())
@@ -75,7 +75,7 @@ public:
         if (eReason != Qt::MouseFocusReason && eReason != Qt::TabFocusReason && eReason != Qt::BacktabFocusReason
             && eReason != Qt::ShortcutFocusReason)
             return false;
-        if (auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->activeEditor()))
+        if (auto *pEditor = qobject_cast<MUDesignerEditor *>(EditorManager::getInstance()->activeEditor()))
             pEditor->noteAuthorFocus(static_cast<QWidget *>(pWatched));
         return false;
     }
@@ -106,7 +106,7 @@ bool commitField(QPointer<QWidget> pField, MUFieldEditOwner *pOwner, bool bAsk,
     }
     if (!bAsk)
         return false;
-    MUPromptService::warning(MUEditor::tr("Unfinished Edit"), strRefused);
+    MUPromptService::warning(MUDesignerEditor::tr("Unfinished Edit"), strRefused);
     // The question let every event run: the field may have gone.
     if (pField)
         pField->setFocus();
@@ -123,7 +123,7 @@ bool commitFieldInProgress(bool bAsk, MUFieldEditOwner::RefusedEdit *pRefused = 
 
 } // namespace
 
-MUEditor::MUEditor()
+MUDesignerEditor::MUDesignerEditor()
 {
     MainWindow *pWindow = ICore::getMainWindow();
     QMdiArea *pArea = pWindow ? pWindow->getMdiArea() : nullptr;
@@ -145,7 +145,7 @@ MUEditor::MUEditor()
     pLayout->setSpacing(0);
 
     addEditorBars(pLayout);
-    m_lsConnections << connect(this, &IEditor::documentLoaded, this, &MUEditor::initSystemMenu);
+    m_lsConnections << connect(this, &IEditor::documentLoaded, this, &MUDesignerEditor::initSystemMenu);
 
     m_pCanvas = new MUCanvas(this, m_pSubWindow, m_pContainer);
     m_pCanvas->openPage(canvasPageUrl());
@@ -156,19 +156,19 @@ MUEditor::MUEditor()
     // per dock that comes; the canvas's view makes a new buffer at every
     // size, so the canvas takes only the size it ends with.
     pLayout->setEnabled(false);
-    QTimer::singleShot(0, this, &MUEditor::releaseCanvasLayout);
+    QTimer::singleShot(0, this, &MUDesignerEditor::releaseCanvasLayout);
     m_pSubWindow->setWidget(m_pContainer);
     ContextManager::registerContext(m_pSubWindow, QLatin1String(MU_CTX_CANVAS), QLatin1String(MU_CTX_CANVAS_NAME));
     m_pSubWindow->show();
     m_pSubWindow->setFocus(Qt::OtherFocusReason);
 
-    m_lsConnections << connect(m_pSubWindow, &QMdiSubWindow::aboutToActivate, this, &MUEditor::selfActivate)
-                    << connect(this, &IEditor::documentLoaded, this, &MUEditor::onDocumentLoaded)
-                    << connect(this, &IEditor::documentDataChanged, this, &MUEditor::onDocumentDataChanged)
-                    << connect(this, &IEditor::documentUnloading, this, &MUEditor::onDocumentUnloaded)
-                    << connect(this, &IEditor::documentTitleChanged, this, &MUEditor::updateDocumentTabName);
+    m_lsConnections << connect(m_pSubWindow, &QMdiSubWindow::aboutToActivate, this, &MUDesignerEditor::selfActivate)
+                    << connect(this, &IEditor::documentLoaded, this, &MUDesignerEditor::onDocumentLoaded)
+                    << connect(this, &IEditor::documentDataChanged, this, &MUDesignerEditor::onDocumentDataChanged)
+                    << connect(this, &IEditor::documentUnloading, this, &MUDesignerEditor::onDocumentUnloaded)
+                    << connect(this, &IEditor::documentTitleChanged, this, &MUDesignerEditor::updateDocumentTabName);
     connectActivateTab();
-    m_lsConnections << connect(this, &IEditor::documentModifyChanged, this, &MUEditor::onDocumentModifyChanged)
+    m_lsConnections << connect(this, &IEditor::documentModifyChanged, this, &MUDesignerEditor::onDocumentModifyChanged)
                     << connect(EditorManager::getInstance(), &EditorManager::editorActivated, this,
                                [this](IEditor *pEditor) {
                                    if (pEditor != this)
@@ -179,7 +179,7 @@ MUEditor::MUEditor()
                                    // changed over; the focus they move
                                    // meanwhile is not the author's.
                                    m_bFocusPending = true;
-                                   QTimer::singleShot(0, this, &MUEditor::restoreFocus);
+                                   QTimer::singleShot(0, this, &MUDesignerEditor::restoreFocus);
                                    if (m_pCanvas) {
                                        // The docks have come: the canvas has its size.
                                        m_pCanvas->takeOpenedPage();
@@ -204,19 +204,19 @@ MUEditor::MUEditor()
     }
 }
 
-MUCanvas *MUEditor::getCanvas() const
+MUCanvas *MUDesignerEditor::getCanvas() const
 {
     return m_pCanvas.data();
 }
 
-void MUEditor::onDocumentDataChanged(QObject *pInfo)
+void MUDesignerEditor::onDocumentDataChanged(QObject *pInfo)
 {
     if (m_pCanvas)
         m_pCanvas->handleDocumentChanged(pInfo);
     scheduleActionRules();
 }
 
-MUEditor::~MUEditor()
+MUDesignerEditor::~MUDesignerEditor()
 {
     disconnect(m_connActivateTab);
     for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
@@ -227,7 +227,7 @@ MUEditor::~MUEditor()
     }
 }
 
-void MUEditor::noteAuthorFocus(QWidget *pWidget)
+void MUDesignerEditor::noteAuthorFocus(QWidget *pWidget)
 {
     // A field is no place to come back to: the panels refill it for each
     // document.
@@ -244,7 +244,7 @@ void MUEditor::noteAuthorFocus(QWidget *pWidget)
     }
 }
 
-void MUEditor::restoreFocus()
+void MUDesignerEditor::restoreFocus()
 {
     if (!m_bFocusPending)
         return;
@@ -262,7 +262,7 @@ void MUEditor::restoreFocus()
     m_refusedEdit = {};
 }
 
-void MUEditor::releaseCanvasLayout()
+void MUDesignerEditor::releaseCanvasLayout()
 {
     QLayout *pLayout = m_pContainer ? m_pContainer->layout() : nullptr;
     if (!pLayout || pLayout->isEnabled())
@@ -272,12 +272,12 @@ void MUEditor::releaseCanvasLayout()
     pLayout->activate();
 }
 
-void MUEditor::connectActivateTab()
+void MUDesignerEditor::connectActivateTab()
 {
-    m_connActivateTab = connect(this, &IEditor::aboutToActivate, this, &MUEditor::activateDocumentTab);
+    m_connActivateTab = connect(this, &IEditor::aboutToActivate, this, &MUDesignerEditor::activateDocumentTab);
 }
 
-QUrl MUEditor::canvasPageUrl()
+QUrl MUDesignerEditor::canvasPageUrl()
 {
     QUrl url = MUEditorPage::addressOf(QLatin1String(MUCanvas::kPagePath));
     MainWindow *pWindow = ICore::getMainWindow();
@@ -295,7 +295,7 @@ QUrl MUEditor::canvasPageUrl()
     return url;
 }
 
-void MUEditor::initSystemMenu()
+void MUDesignerEditor::initSystemMenu()
 {
     if (!m_pSubWindow)
         return;
@@ -315,16 +315,16 @@ void MUEditor::initSystemMenu()
         });
     };
     addHostCommand(tr("Save"), Core::Constants::MU_SAVE);
-    connect(pMenu->addAction(tr("&Open Location")), &QAction::triggered, this, &MUEditor::openProjectFolder);
+    connect(pMenu->addAction(tr("&Open Location")), &QAction::triggered, this, &MUDesignerEditor::openProjectFolder);
     pMenu->addSeparator();
-    connect(pMenu->addAction(tr("Close All")), &QAction::triggered, this, &MUEditor::closeAll);
+    connect(pMenu->addAction(tr("Close All")), &QAction::triggered, this, &MUDesignerEditor::closeAll);
     if (!qobject_cast<MUPreloader *>(getDocument()))
-        connect(pMenu->addAction(tr("Close All But This")), &QAction::triggered, this, &MUEditor::closeAllButThis);
+        connect(pMenu->addAction(tr("Close All But This")), &QAction::triggered, this, &MUDesignerEditor::closeAllButThis);
     addHostCommand(tr("Close"), Core::Constants::MU_CLOSE);
     m_pSubWindow->setSystemMenu(pMenu);
 }
 
-void MUEditor::selfActivate()
+void MUDesignerEditor::selfActivate()
 {
     disconnect(m_connActivateTab);
     EditorManager::getInstance()->activateEditor(this);
@@ -339,7 +339,7 @@ void MUEditor::selfActivate()
         m_pCanvas->updateActions();
 }
 
-void MUEditor::activateDocumentTab()
+void MUDesignerEditor::activateDocumentTab()
 {
     if (m_pSubWindow && m_pSubWindow->mdiArea())
         m_pSubWindow->mdiArea()->setActiveSubWindow(m_pSubWindow);
@@ -356,7 +356,7 @@ bool showsModifiedMark(const IDocument *pDocument)
 
 } // namespace
 
-void MUEditor::onDocumentModifyChanged(bool)
+void MUDesignerEditor::onDocumentModifyChanged(bool)
 {
     // Saving or editing changes the mark alone: while the name and the file
     // stay, the tab's name, tool tip and the tools are left as they are.
@@ -373,7 +373,7 @@ void MUEditor::onDocumentModifyChanged(bool)
     updateDocumentTabName();
 }
 
-QString MUEditor::tabNameOf(IDocument *pDocument) const
+QString MUDesignerEditor::tabNameOf(IDocument *pDocument) const
 {
     auto *pMuDocument = qobject_cast<MUDocument *>(pDocument);
     QString strName = pMuDocument ? pMuDocument->getName() : QFileInfo(pDocument->getFileName()).completeBaseName();
@@ -391,7 +391,7 @@ QString MUEditor::tabNameOf(IDocument *pDocument) const
     return strName;
 }
 
-void MUEditor::updateDocumentTabName()
+void MUDesignerEditor::updateDocumentTabName()
 {
     IDocument *pDocument = getDocument();
     if (!pDocument)
@@ -401,7 +401,7 @@ void MUEditor::updateDocumentTabName()
     if (pMuDocument && !pMuDocument->isPreloader() && pMuDocument->getPreloaderDoc()) {
         // The preloader's tab carries this project's name.
         auto *pPreloaderEditor =
-            qobject_cast<MUEditor *>(pEditors->getEditorOfDocument(pMuDocument->getPreloaderDoc()));
+            qobject_cast<MUDesignerEditor *>(pEditors->getEditorOfDocument(pMuDocument->getPreloaderDoc()));
         if (pPreloaderEditor && pPreloaderEditor != this)
             pPreloaderEditor->updateDocumentTabName();
     }
@@ -427,7 +427,7 @@ void MUEditor::updateDocumentTabName()
     onRenamedForTools(pTabBar);
 }
 
-void MUEditor::applyModifiedMark(bool bMark)
+void MUDesignerEditor::applyModifiedMark(bool bMark)
 {
     m_bModifiedMark = bMark;
     if (!m_pSubWindow)
@@ -445,7 +445,7 @@ void MUEditor::applyModifiedMark(bool bMark)
     }
 }
 
-void MUEditor::applyToMainWindow()
+void MUDesignerEditor::applyToMainWindow()
 {
     MainWindow *pWindow = ICore::getMainWindow();
     if (!pWindow || !getDocument())
@@ -454,7 +454,7 @@ void MUEditor::applyToMainWindow()
     pWindow->setWindowFilePath(m_strTabName);
 }
 
-void MUEditor::onDocumentLoaded()
+void MUDesignerEditor::onDocumentLoaded()
 {
     updateDocumentTabName();
     if (m_pCanvas)
@@ -470,7 +470,7 @@ void MUEditor::onDocumentLoaded()
     m_strServedFolder = strFolder;
 }
 
-void MUEditor::onDocumentUnloaded()
+void MUDesignerEditor::onDocumentUnloaded()
 {
     if (m_pCanvas)
         m_pCanvas->handleDocumentClosing();
@@ -485,18 +485,18 @@ void MUEditor::onDocumentUnloaded()
     m_strServedFolder.clear();
 }
 
-void MUEditor::openProjectFolder()
+void MUDesignerEditor::openProjectFolder()
 {
     if (auto *pDocument = qobject_cast<MUDocument *>(getDocument()))
         MUDesktop::openUrl(QUrl::fromLocalFile(pDocument->getLocation()));
 }
 
-void MUEditor::closeAll()
+void MUDesignerEditor::closeAll()
 {
     closeAllEditorsBut(nullptr);
 }
 
-void MUEditor::closeAllButThis()
+void MUDesignerEditor::closeAllButThis()
 {
     closeAllEditorsBut(this);
 }
@@ -538,14 +538,35 @@ void closeAllEditorsBut(IEditor *pKeep)
         closeFinishedEditorsBut(pKeep);
 }
 
-int MUEditor::s_nFinishPageTimeoutMs = MUEditor::kDefaultFinishPageTimeoutMs;
+int MUDesignerEditor::s_nFinishPageTimeoutMs = MUDesignerEditor::kDefaultFinishPageTimeoutMs;
 
-void MUEditor::setFinishPageTimeout(int nTimeoutMs)
+void MUDesignerEditor::setFinishPageTimeout(int nTimeoutMs)
 {
     s_nFinishPageTimeoutMs = nTimeoutMs > 0 ? nTimeoutMs : kDefaultFinishPageTimeoutMs;
 }
 
-bool MUEditor::finishEditingOf(const QList<IDocument *> &lsDocuments)
+void MUDesignerEditor::installFinishing()
+{
+    // A document without a window has no edit in progress.
+    MUDocument::setEditingFinisher([](MUDocument *pDocument, bool bLeaving) {
+        if (!bLeaving)
+            return finishEditingOf({pDocument});
+        auto *pEditor = qobject_cast<MUDesignerEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
+        if (pEditor)
+            pEditor->leaveEditing();
+        return true;
+    });
+    // An act on several documents (Quit) finishes them together.
+    IDocument::setGroupFinisher(&MUDesignerEditor::finishEditingOf);
+}
+
+void MUDesignerEditor::uninstallFinishing()
+{
+    IDocument::setGroupFinisher({});
+    MUDocument::setEditingFinisher({});
+}
+
+bool MUDesignerEditor::finishEditingOf(const QList<IDocument *> &lsDocuments)
 {
     // Finishing runs events: a document or its editor may go meanwhile.
     QList<QPointer<IDocument>> lsGuarded;
@@ -558,7 +579,7 @@ bool MUEditor::finishEditingOf(const QList<IDocument *> &lsDocuments)
     // show the active editor's document); one its field refused, now or
     // left there by a switch, stops the act, and the author is told.
     for (const QPointer<IDocument> &pDocument : qAsConst(lsGuarded)) {
-        auto *pEditor = pDocument ? qobject_cast<MUEditor *>(pEditors->getEditorOfDocument(pDocument)) : nullptr;
+        auto *pEditor = pDocument ? qobject_cast<MUDesignerEditor *>(pEditors->getEditorOfDocument(pDocument)) : nullptr;
         if (pEditor && !pEditor->finishFieldInProgress())
             return false;
     }
@@ -583,7 +604,7 @@ bool MUEditor::finishEditingOf(const QList<IDocument *> &lsDocuments)
         }
         pMuDocument->pause();
         lsOwn << pMuDocument;
-        auto *pEditor = qobject_cast<MUEditor *>(pEditors->getEditorOfDocument(pMuDocument));
+        auto *pEditor = qobject_cast<MUDesignerEditor *>(pEditors->getEditorOfDocument(pMuDocument));
         MUCanvas *pCanvas = pEditor ? pEditor->getCanvas() : nullptr;
         if (!pCanvas || !pCanvas->pageMayHoldEdits())
             continue;
@@ -661,7 +682,7 @@ bool MUEditor::finishEditingOf(const QList<IDocument *> &lsDocuments)
         QString strProject;
         if (pAsked) {
             strProject = pAsked->strProject;
-        } else if (auto *pEditor = qobject_cast<MUEditor *>(pEditors->getEditorOfDocument(pDocument))) {
+        } else if (auto *pEditor = qobject_cast<MUDesignerEditor *>(pEditors->getEditorOfDocument(pDocument))) {
             strProject = pEditor->projectName();
         } else {
             strProject = pDocument->getName();
@@ -691,7 +712,7 @@ bool MUEditor::finishEditingOf(const QList<IDocument *> &lsDocuments)
     return eAnswer == MUPrompt::Yes;
 }
 
-void MUEditor::tellTextLost()
+void MUDesignerEditor::tellTextLost()
 {
     MUPromptService::warning(tr("Edit Lost"),
                              tr("The design canvas of \"%1\" stopped unexpectedly.\n\n"
@@ -699,13 +720,13 @@ void MUEditor::tellTextLost()
                                  .arg(projectName()));
 }
 
-QString MUEditor::projectName() const
+QString MUDesignerEditor::projectName() const
 {
     IDocument *pDocument = getDocument();
     return pDocument ? tabNameOf(pDocument) : QString();
 }
 
-bool MUEditor::leaveFieldUnasked(QWidget *pWidget, QEvent *pFocusOut)
+bool MUDesignerEditor::leaveFieldUnasked(QWidget *pWidget, QEvent *pFocusOut)
 {
     // The author leaves a field by the mouse, Tab, a shortcut or another
     // window: the field confirms what it holds, as they expect.
@@ -728,7 +749,7 @@ bool MUEditor::leaveFieldUnasked(QWidget *pWidget, QEvent *pFocusOut)
     return true;
 }
 
-bool MUEditor::finishFieldInProgress()
+bool MUDesignerEditor::finishFieldInProgress()
 {
     // The docks and the timeline show the active editor's document.
     const bool bActive = EditorManager::getInstance()->activeEditor() == this;
@@ -753,7 +774,7 @@ bool MUEditor::finishFieldInProgress()
     return false;
 }
 
-void MUEditor::leaveEditing()
+void MUDesignerEditor::leaveEditing()
 {
     // Activation runs inside a window's showing: nothing here may run
     // events, wait or ask. A field holding a value it does not take keeps
