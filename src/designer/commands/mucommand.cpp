@@ -85,27 +85,46 @@ void MUCommand::submitUnlessEmpty(MUDocument *pDocument, MUCommand *pCommand)
         pDocument->submitCommand(pKept, false);
 }
 
-void MUCommand::runOutsideHistory(MUCommand *pCommand, bool bChangesProject)
+void MUCommand::runOutsideHistory(MUCommand *pCommand)
 {
-    pCommand = unlessEmpty(pCommand);
     if (!pCommand)
         return;
-    // A first run sets the mode its action names: read before the run,
-    // as the symbols' notices may change what is current.
-    bool bTurnsMode = false;
-    for (const MUCommandAction *pAction : qAsConst(pCommand->m_lsActions)) {
-        if (pAction->m_nActionId != MUCommandAction::ChangeCurrentLayout || pAction->m_lsParams.size() < 4)
-            continue;
-        const MUSymbol *pSymbol = pAction->m_lsParams.at(0)->getAsSymbol();
-        bTurnsMode |= pSymbol && pSymbol->getBreakpointManager()
-            && pSymbol->isResponsiveMode() != pAction->m_lsParams.at(3)->getAsBool();
-    }
-    // The document may go while the command's notices run.
-    QPointer<MUDocument> pDocument = pCommand->getDocument();
-    pCommand->redo();
+    runOutsideHistory(*pCommand);
     delete pCommand;
-    if ((bChangesProject || bTurnsMode) && pDocument)
+}
+
+void MUCommand::runOutsideHistory(MUCommand &command)
+{
+    if (command.m_lsActions.isEmpty())
+        return;
+    const bool bChangesProject = command.changesProject();
+    // The document may go while the command's notices run.
+    QPointer<MUDocument> pDocument = command.getDocument();
+    command.redo();
+    if (bChangesProject && pDocument)
         pDocument->markModifiedOutsideHistory();
+}
+
+void MUCommand::runIntoStep(MUCommand *pCommand, MUCommand *pStep)
+{
+    if (!pCommand)
+        return;
+    pCommand->redo();
+    QList<MUCommandAction *> lsActions = pCommand->detachActions();
+    if (pStep)
+        pStep->addActions(lsActions);
+    else
+        qDeleteAll(lsActions);
+    delete pCommand;
+}
+
+bool MUCommand::changesProject() const
+{
+    for (const MUCommandAction *pAction : m_lsActions) {
+        if (pAction && MUActionTable::changesProject(pAction->m_nActionId))
+            return true;
+    }
+    return false;
 }
 
 QString MUCommand::unresolvedAction() const
@@ -360,9 +379,4 @@ void MUCommand::redo()
 void MUCommand::undo()
 {
     run(false);
-}
-
-void MUCommand::doCmd()
-{
-    redo();
 }

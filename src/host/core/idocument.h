@@ -47,7 +47,9 @@ public:
     void setEditInProgress(bool bInProgress);
     bool isEditInProgress() const { return m_bEditInProgress; }
     // A change that no undo step records (a stage size the canvas reports,
-    // media facts) keeps the document modified until it is saved.
+    // media facts) keeps the document modified until it is saved. The
+    // editor's commands run outside the history call it, from the facts of
+    // their actions; nothing else does.
     void markModifiedOutsideHistory();
     // The document was saved or reverted: clean stack, no pending change.
     void markSaved();
