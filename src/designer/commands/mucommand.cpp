@@ -5,6 +5,7 @@
 #include "commands/mucommandaction.h"
 #include "commands/muupdateviewinfo.h"
 #include "commands/muelementcommandaction.h"
+#include "core/crashnote.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mumotionpath.h"
@@ -303,6 +304,14 @@ void MUCommand::refreshTimelines(MUUpdateViewInfo &info)
 
 void MUCommand::run(bool bRedo)
 {
+    // Named before anything of it runs, and no more once it is over.
+    const CrashNote::Step eStep = !bRedo ? CrashNote::Step::Undoing
+                                  : m_bHasRun ? CrashNote::Step::Redoing
+                                              : CrashNote::Step::Running;
+    m_bHasRun = true;
+    const CrashNote::Running noted(eStep, !text().isEmpty() || m_lsActions.isEmpty()
+                                              ? text()
+                                              : QStringLiteral("action %1").arg(m_lsActions.first()->m_nActionId));
     if (m_bNeedPauseTimeline && m_pDocument)
         m_pDocument->pause();
 

@@ -25,6 +25,7 @@ class QVariant;
 // run forwards on redo and backwards on undo, each announced to the views
 // through the document's data-changed signal. A command run once outside
 // the history (runOutsideHistory) is how the document sends notifications.
+// While a run lasts, the crash note names the command.
 class MUCommand : public QUndoCommand
 {
 public:
@@ -291,4 +292,6 @@ private:
     bool m_bReverseUndoOrder = false;
     bool m_bReverseRedoOrder = false;
     bool m_bNeedPauseTimeline = true;
+    // A later forward run is a redo.
+    bool m_bHasRun = false;
 };

@@ -108,15 +108,8 @@ signals:
     void closingRequested(bool bCloseAll);
 
 private:
-    // Tells the crash note which command the stack's step ran.
-    void noteStep(int nIndex);
-
     QString m_strFileName;
     QUndoStack *m_pUndoStack = nullptr;
-    // The stack's index at its last step, and the command a redo would
-    // run then.
-    int m_nNotedIndex = 0;
-    const QUndoCommand *m_pNotedRedo = nullptr;
     bool m_bOpenAsBackup = false;
     bool m_bTempDocument = false;
     bool m_bPlaceChosen = false;
