@@ -1,6 +1,7 @@
 #include "../canvas/buildpageshost.h"
 #include "../canvas/pageinput.h"
 #include "../canvas/scenefixture.h"
+#include "jsonmembers.h"
 
 #include "canvas/mucanvas.h"
 #include "core/actionmanager.h"
@@ -21,7 +22,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
@@ -75,31 +75,13 @@ QString makeProject(const QString &strFolder, const QString &strName)
 // The saved text without what only the view keeps: the scenes selected,
 // the playheads, the timeline shown and the rows folded. Written with the
 // project, it is no change to save.
-QJsonValue withoutView(const QJsonValue &value)
-{
-    if (value.isArray()) {
-        QJsonArray ja;
-        for (const QJsonValue &item : value.toArray())
-            ja.append(withoutView(item));
-        return ja;
-    }
-    if (!value.isObject())
-        return value;
-    QJsonObject jo;
-    const QJsonObject joIn = value.toObject();
-    for (auto it = joIn.begin(); it != joIn.end(); ++it) {
-        const QString &strKey = it.key();
-        if (strKey == QLatin1String("isSelected") || strKey == QLatin1String("current_time")
-            || strKey == QLatin1String("current_timeline") || strKey.startsWith(QLatin1String("expanded_")))
-            continue;
-        jo.insert(strKey, withoutView(it.value()));
-    }
-    return jo;
-}
-
 QByteArray comparable(const QByteArray &baJson)
 {
-    return QJsonDocument(withoutView(QJsonDocument::fromJson(baJson).object()).toObject())
+    const auto viewOnly = [](const QString &strKey, const QJsonObject &) {
+        return strKey == QLatin1String("isSelected") || strKey == QLatin1String("current_time")
+               || strKey == QLatin1String("current_timeline") || strKey.startsWith(QLatin1String("expanded_"));
+    };
+    return QJsonDocument(withoutMembers(QJsonDocument::fromJson(baJson).object(), viewOnly).toObject())
         .toJson(QJsonDocument::Compact);
 }
 

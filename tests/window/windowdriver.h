@@ -14,6 +14,7 @@
 #include "../canvas/pageinput.h"
 #include "../canvas/scenefixture.h"
 #include "../plugin/pluginfixture.h"
+#include "jsonmembers.h"
 
 #include "canvas/mucanvas.h"
 #include "commands/muactiontable.h"
@@ -1569,30 +1570,19 @@ private:
     }
     static QJsonValue withoutView(const QJsonValue &value, bool bMarked)
     {
-        if (value.isArray()) {
-            QJsonArray ja;
-            for (const QJsonValue &item : value.toArray())
-                ja.append(withoutView(item, bMarked));
-            return ja;
-        }
-        if (!value.isObject())
-            return value;
         static const QStringList kStageKeys{QStringLiteral("width"), QStringLiteral("height"),
                                             QStringLiteral("baseWidth"), QStringLiteral("baseHeight")};
-        QJsonObject jo;
-        const QJsonObject joIn = value.toObject();
-        // A level with breakpoints (the project, a symbol) has the stage
-        // of the layout it shows.
-        const bool bStage = joIn.contains(QLatin1String("layoutBreakpoints"))
-                            && (!bMarked || joIn.value(QLatin1String("layoutBreakpoints"))
-                                                .toObject()
-                                                .value(QLatin1String("responsiveMode"))
-                                                .toBool());
-        // A medium's length is what the page measured once it loaded the
-        // file: outside the history.
-        const bool bMedium = !bMarked && joIn.contains(QLatin1String("mediaInfoLoaded"));
-        for (auto it = joIn.begin(); it != joIn.end(); ++it) {
-            const QString &strKey = it.key();
+        return withoutMembers(value, [bMarked](const QString &strKey, const QJsonObject &joIn) {
+            // A level with breakpoints (the project, a symbol) has the stage
+            // of the layout it shows.
+            const bool bStage = joIn.contains(QLatin1String("layoutBreakpoints"))
+                                && (!bMarked || joIn.value(QLatin1String("layoutBreakpoints"))
+                                                    .toObject()
+                                                    .value(QLatin1String("responsiveMode"))
+                                                    .toBool());
+            // A medium's length is what the page measured once it loaded the
+            // file: outside the history.
+            const bool bMedium = !bMarked && joIn.contains(QLatin1String("mediaInfoLoaded"));
             const bool bCounter = (strKey.startsWith(QLatin1String("next")) && strKey.endsWith(QLatin1String("Id")))
                                   || strKey == QLatin1String("current_id");
             const bool bShown = strKey == QLatin1String("current_time") || strKey == QLatin1String("hCurrentId")
@@ -1601,10 +1591,8 @@ private:
                                 || strKey == QLatin1String("isSelected")
                                 || (bStage && kStageKeys.contains(strKey))
                                 || (bMedium && strKey == QLatin1String("duration"));
-            if (!bCounter && !bShown)
-                jo.insert(strKey, withoutView(it.value(), bMarked));
-        }
-        return jo;
+            return bCounter || bShown;
+        });
     }
 
     static QString firstDifference(const QByteArray &baWas, const QByteArray &baNow)
