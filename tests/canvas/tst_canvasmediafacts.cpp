@@ -51,7 +51,8 @@ QJsonObject savedFilmOf(const QString &strFile)
 } // namespace
 
 // The facts the canvas page measures on a project's media when it opens it
-// (a video's picture size and length) are no change of the author's.
+// (a video's picture size and length) are in no undo step, but the project
+// file keeps them: the project is marked modified until it is saved.
 class TestCanvasMediaFacts : public QObject
 {
     Q_OBJECT
@@ -74,7 +75,7 @@ private slots:
         m_pHost.reset();
     }
 
-    void factsMeasuredOnOpeningLeaveTheProjectUnmodifiedAndAreSavedLater()
+    void factsMeasuredOnOpeningAreAChangeToSave()
     {
         // Saved before any page measured its video: 128 x 96, no length.
         const QString strFile = makeSceneProject(m_pHost->path("projects"), "Facts", m_media);
@@ -88,7 +89,6 @@ private slots:
         MUScene *pScene = pEditor->getCanvas()->getCurrentScene();
         auto *pFilm = static_cast<MUMedia *>(byName(pScene, "Film"));
         QVERIFY(pFilm);
-        QSignalSpy modified(pDocument, &IDocument::modifyChanged);
 
         // The page measures the clip and reports it.
         MU_TRY_VERIFY(pFilm->isInfoLoaded() && pFilm->getDuration() > 0);
@@ -96,22 +96,12 @@ private slots:
         QCOMPARE(pFilm->getComputedW(), 64.0);
         QCOMPARE(pFilm->getComputedH(), 48.0);
         QVERIFY(pDocument->getUndoStack()->isClean());
-        QVERIFY(!pDocument->isModified());
-        QCOMPARE(modified.count(), 0);
-        QVERIFY(!m_pHost->window()->isWindowModified());
-
-        // The author changes something else and saves: the facts go along.
-        auto *pCommand = new MUCommand(pDocument, "Change Element Name", nullptr, nullptr);
-        auto *pRename = new MUElementCommandAction(MUElementCommandAction::ChangeName, pDocument, 1, false);
-        pRename->m_lsParams << new MUCmdParam(byName(pScene, "Box"), false) << new MUCmdParam(QString("Crate"));
-        pCommand->addAction(pRename);
-        pDocument->submitCommand(pCommand, false);
-        MU_TRY_VERIFY(byName(pScene, "Crate"));
         QVERIFY(pDocument->isModified());
+        MU_TRY_VERIFY(m_pHost->window()->isWindowModified());
+
         const int nDuration = pFilm->getDuration();
         QVERIFY(pDocument->save());
         QVERIFY(!pDocument->isModified());
-
         const QJsonObject joFilm = savedFilmOf(strFile);
         QVERIFY(!joFilm.isEmpty());
         QCOMPARE(joFilm.value("mediaInfoLoaded").toBool(), true);

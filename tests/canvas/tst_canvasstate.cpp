@@ -577,7 +577,11 @@ private slots:
         QCOMPARE(pVideo->getComputedH(), 360.0);
         QCOMPARE(pVideo->getDuration(), 5000);
         QCOMPARE(pStack->count(), 0);
-        // Measured, not changed by the author.
+        // In no undo step, but kept in the project file.
+        QVERIFY(m_pDocument->isModified());
+        // Measured again at the next load, the same facts change nothing.
+        QVERIFY(m_pDocument->save());
+        m_pCanvas->updateMediaProps(pVideo->getId(), 640, 360, 5000);
         QVERIFY(!m_pDocument->isModified());
         pVideo->setSizeW(100);
         m_pCanvas->updateMediaProps(pVideo->getId(), 800, 600, 6000);

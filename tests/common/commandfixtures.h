@@ -2,6 +2,7 @@
 
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "jsonmembers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -22,21 +23,9 @@ inline QList<int> actionIds(MUCommand *pCommand)
 // advances for good.
 inline QJsonValue withoutCounters(const QJsonValue &value)
 {
-    if (value.isArray()) {
-        QJsonArray ja;
-        for (const QJsonValue &item : value.toArray())
-            ja.append(withoutCounters(item));
-        return ja;
-    }
-    if (!value.isObject())
-        return value;
-    QJsonObject jo;
-    const QJsonObject joIn = value.toObject();
-    for (auto it = joIn.begin(); it != joIn.end(); ++it) {
-        if (!(it.key().startsWith(QLatin1String("next")) && it.key().endsWith(QLatin1String("Id"))))
-            jo.insert(it.key(), withoutCounters(it.value()));
-    }
-    return jo;
+    return withoutMembers(value, [](const QString &strKey, const QJsonObject &) {
+        return strKey.startsWith(QLatin1String("next")) && strKey.endsWith(QLatin1String("Id"));
+    });
 }
 
 // A typed entry of a command's parameter list; short, for the tables.

@@ -262,21 +262,12 @@ private slots:
     }
 
 #ifdef Q_OS_LINUX
-    // A crash leaves the last command the author ran, and how, in the log;
-    // the program still ends by its signal.
-    void aCrashNamesTheLastCommandInTheLog_data()
+    // A crash leaves its line in the log and the program still ends by its
+    // signal. Between commands no command is being run: the commands the
+    // author ran before are not named as if they had crashed.
+    void aCrashBetweenCommandsSaysNoneInTheLog()
     {
-        QTest::addColumn<QString>("strActs");
-        QTest::addColumn<QString>("strLast");
-        QTest::newRow("none yet") << "" << "none";
-        QTest::newRow("submitted") << "Scene.Blank_Scene\n" << "submitted \"Insert Scene\"";
-        QTest::newRow("undone") << "Scene.Blank_Scene\nEdit.Undo\n" << "undone \"Insert Scene\"";
-        QTest::newRow("redone") << "Scene.Blank_Scene\nEdit.Undo\nEdit.Redo\n" << "redone \"Insert Scene\"";
-    }
-    void aCrashNamesTheLastCommandInTheLog()
-    {
-        QFETCH(QString, strActs);
-        QFETCH(QString, strLast);
+        const QString strActs = QStringLiteral("Scene.Blank_Scene\nEdit.Undo\nEdit.Redo\n");
         const QString strProject = copyOfFirstProject("crash");
         QVERIFY(!strProject.isEmpty());
         CorelessProcess process;
@@ -298,7 +289,7 @@ private slots:
         QCOMPARE(process.exitStatus(), QProcess::CrashExit);
         QCOMPARE(process.exitCode(), SIGSEGV);
         const QByteArray baLine = QByteArray("murel: fatal signal ") + QByteArray::number(SIGSEGV)
-            + "; the last command: " + strLast.toUtf8() + "\n";
+            + "; the command being run: none\n";
         QVERIFY2(baErr.contains(baLine), baErr.right(4000));
     }
 #endif

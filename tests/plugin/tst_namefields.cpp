@@ -263,8 +263,7 @@ private:
         command.createActionsForDeselectAll(scene()->getSelectedElements(true), pElement);
         if (pElement && !pElement->isSelected())
             command.createActionsForSelectElement(pElement, true);
-        if (!command.getActions().isEmpty())
-            command.doCmd();
+        MUCommand::runOutsideHistory(command);
     }
 
     template <typename T>
@@ -588,7 +587,7 @@ private slots:
             MUCommand command(pKinds, QString(), nullptr, nullptr);
             command.createActionsForDeselectAll(pKindsScene->getSelectedElements(true), pElement);
             command.createActionsForSelectElement(pElement, true);
-            command.doCmd();
+            MUCommand::runOutsideHistory(command);
             // The Inspector shows the element's pages.
             const auto shown = [&] {
                 QLineEdit *pName = inspectorField<QLineEdit>("m_pNameLineEdit");

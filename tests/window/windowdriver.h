@@ -14,6 +14,7 @@
 #include "../canvas/pageinput.h"
 #include "../canvas/scenefixture.h"
 #include "../plugin/pluginfixture.h"
+#include "jsonmembers.h"
 
 #include "canvas/mucanvas.h"
 #include "commands/muactiontable.h"
@@ -29,6 +30,8 @@
 #include "inspector/mupropertiestabswidget.h"
 #include "model/animation/mukeyframe.h"
 #include "model/document/mubreakpointmanager.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
 #include "model/services/mupromptservice.h"
 #include "panels/breakpoints/mubreakpointlistwidget.h"
 #include "panels/breakpoints/mubreakpointspanel.h"
@@ -55,6 +58,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBuffer>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QGraphicsProxyWidget>
@@ -115,6 +119,9 @@ struct Project {
     QByteArray baOpened;
     // The file's bytes as the last save wrote them, at the stack's clean index.
     QByteArray baSaved;
+    // The symbol files as the last save wrote them (or as they were opened),
+    // by file name.
+    QMap<QString, QByteArray> mapSymbolsSaved;
 };
 
 class Session
@@ -238,6 +245,7 @@ private:
             project.strFile = project.pDocument->getFileName();
             project.baOpened = readFile(project.strFile);
             project.baSaved = project.baOpened;
+            project.mapSymbolsSaved = symbolFiles(project.pDocument);
             m_lsProjects.append(project);
         }
         showEveryDock();
@@ -665,20 +673,70 @@ private:
             checkUnmodifiedIsSaved();
     }
 
-    // A project that says it is unmodified is its file: a change made
+    // A project that says it is unmodified is its files: a change made
     // outside the history that does not mark it is lost on closing, and
     // shows up later as a project that differs from its file at the saved
-    // step.
+    // step. Its symbols are compared too, with the stage of a level that
+    // shows no responsive layout, which is the author's own.
     void checkUnmodifiedIsSaved()
     {
         MUDocument *pDocument = document();
         if (!pDocument || pDocument->isModified())
             return;
-        const QByteArray baNow = comparable(savedForm());
-        const QByteArray baFile = comparable(current().baSaved);
-        if (baNow != baFile)
+        const QByteArray baNow = comparable(savedForm(), true);
+        const QByteArray baFile = comparable(current().baSaved, true);
+        if (baNow != baFile) {
             fail(QStringLiteral("the project says it is unmodified but differs from its file: %1")
                      .arg(firstDifference(baFile, baNow)));
+            return;
+        }
+        const QMap<QString, QByteArray> mapNow = symbolForms(pDocument);
+        for (auto it = mapNow.cbegin(); it != mapNow.cend(); ++it) {
+            const auto itSaved = current().mapSymbolsSaved.constFind(it.key());
+            if (itSaved == current().mapSymbolsSaved.cend())
+                continue;
+            const QByteArray baSymbol = comparable(it.value(), true);
+            const QByteArray baSymbolFile = comparable(itSaved.value(), true);
+            if (baSymbol != baSymbolFile) {
+                fail(QStringLiteral("the project says it is unmodified but its symbol %1 differs from its file: %2")
+                         .arg(it.key(), firstDifference(baSymbolFile, baSymbol)));
+                return;
+            }
+        }
+    }
+
+    // The symbol files of the project's symbols, as they are on disk and as
+    // a save would write them now, by file name.
+    static QList<MUResource *> symbolResources(MUDocument *pDocument)
+    {
+        QList<MUResource *> ls;
+        MUResourceManager *pManager = pDocument ? pDocument->getResourceManager() : nullptr;
+        if (!pManager)
+            return ls;
+        for (MUResource *pResource : pManager->getIdResourceMap())
+            if (pResource && pResource->getType() == MUResource::ResourceSymbol && !pResource->isDeleted())
+                ls << pResource;
+        return ls;
+    }
+    static QMap<QString, QByteArray> symbolFiles(MUDocument *pDocument)
+    {
+        QMap<QString, QByteArray> map;
+        for (MUResource *pResource : symbolResources(pDocument))
+            map.insert(pResource->getFileName(),
+                       readFile(pDocument->getResourceFolderPath() + QLatin1Char('/') + pResource->getFileName()));
+        return map;
+    }
+    static QMap<QString, QByteArray> symbolForms(MUDocument *pDocument)
+    {
+        QMap<QString, QByteArray> map;
+        for (MUResource *pResource : symbolResources(pDocument)) {
+            MUSymbol *pSymbol = pDocument->getResourceManager()->getSymbolForResource(pResource);
+            QByteArray ba;
+            QBuffer buffer(&ba);
+            if (pSymbol && buffer.open(QIODevice::WriteOnly) && pSymbol->saveTempData(&buffer))
+                map.insert(pResource->getFileName(), ba);
+        }
+        return map;
     }
 
     QString actDraw()
@@ -833,12 +891,21 @@ private:
         return trigger(MU_EDIT_CONVERT_TO_SYMBOL) ? QStringLiteral("converted") : QStringLiteral("not available");
     }
 
+    // Into the symbol of an instance (Edit Symbol, or a double-click on the
+    // instance), or out of the one edited (a button of the symbol stack bar,
+    // or a double-click beside everything).
     QString actEnterOrLeaveSymbol()
     {
         MUDocument *pDocument = document();
         if (!pDocument)
             return QString();
+        const Drawn now = drawn();
         if (!pDocument->getEditingSymbolStack().isEmpty() && chance(60)) {
+            if (chance(50)) {
+                const QPoint ptBeside(qMax(2, now.stage.left() - 8), qMax(2, now.stage.top() - 8));
+                PageInput::doubleClick(canvas(), ptBeside);
+                return QStringLiteral("left by a double-click beside");
+            }
             MUEditingSymbolStackBar *pBar = editor()->getSymbolStackBar();
             const QList<QPushButton *> lsButtons = pBar ? pBar->getButtons() : QList<QPushButton *>();
             QPushButton *pButton = lsButtons.value(pick(qMax(1, lsButtons.size() - 1)));
@@ -847,22 +914,29 @@ private:
             QTest::mouseClick(pButton, Qt::LeftButton);
             return QStringLiteral("left");
         }
+        QList<QPair<int, QRect>> lsInstances;
+        for (const auto &element : now.lsElements) {
+            MUElement *pElement = scene() ? scene()->findElementById(element.first) : nullptr;
+            if (pElement && pElement->getType() == MU::ElementSymbol)
+                lsInstances << element;
+        }
+        if (!lsInstances.isEmpty() && chance(50)) {
+            const QPoint pt = pointIn(lsInstances.at(pick(lsInstances.size())).second);
+            if (overFrame(pt))
+                return QStringLiteral("the instance is under a frame");
+            PageInput::doubleClick(canvas(), pt);
+            return QStringLiteral("entered by a double-click");
+        }
         // An instance chosen on the canvas, then Edit Symbol.
         MUElement *pInstance = nullptr;
         for (MUElement *pElement : selected())
             if (pElement->getType() == MU::ElementSymbol)
                 pInstance = pElement;
-        if (!pInstance) {
-            const Drawn now = drawn();
-            for (const auto &element : now.lsElements) {
-                MUElement *pElement = scene() ? scene()->findElementById(element.first) : nullptr;
-                if (pElement && pElement->getType() == MU::ElementSymbol) {
-                    click(pointIn(element.second));
-                    settle();
-                    pInstance = pElement;
-                    break;
-                }
-            }
+        if (!pInstance && !lsInstances.isEmpty()) {
+            const auto &element = lsInstances.at(pick(lsInstances.size()));
+            click(pointIn(element.second));
+            settle();
+            pInstance = scene() ? scene()->findElementById(element.first) : nullptr;
         }
         if (!pInstance)
             return QStringLiteral("no instance");
@@ -1299,6 +1373,7 @@ private:
         if (!waitFor([pDocument] { return !pDocument || !pDocument->isModified(); }, "the project was saved"))
             return QString();
         current().baSaved = readFile(current().strFile);
+        current().mapSymbolsSaved = symbolFiles(pDocument);
         return QStringLiteral("saved at step %1").arg(stack()->index());
     }
 
@@ -1482,37 +1557,32 @@ private:
     // auto-keyframe tool, the folders the last imports came from, the length
     // the page measured of a medium, and the counters that hand out ids
     // (they only grow, so that an undone step never gives an id again).
-    // Every other byte of the saved text counts.
-    static QByteArray comparable(const QByteArray &ba)
+    // Every other byte of the saved text counts. bMarked keeps what a change
+    // outside the history marks as a change to save: the length measured of
+    // a medium, and the stage of a level that shows no responsive layout.
+    static QByteArray comparable(const QByteArray &ba, bool bMarked = false)
     {
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(ba, &error);
         if (error.error != QJsonParseError::NoError)
             return ba;
-        return QJsonDocument(withoutView(doc.object()).toObject()).toJson(QJsonDocument::Compact);
+        return QJsonDocument(withoutView(doc.object(), bMarked).toObject()).toJson(QJsonDocument::Compact);
     }
-    static QJsonValue withoutView(const QJsonValue &value)
+    static QJsonValue withoutView(const QJsonValue &value, bool bMarked)
     {
-        if (value.isArray()) {
-            QJsonArray ja;
-            for (const QJsonValue &item : value.toArray())
-                ja.append(withoutView(item));
-            return ja;
-        }
-        if (!value.isObject())
-            return value;
         static const QStringList kStageKeys{QStringLiteral("width"), QStringLiteral("height"),
                                             QStringLiteral("baseWidth"), QStringLiteral("baseHeight")};
-        QJsonObject jo;
-        const QJsonObject joIn = value.toObject();
-        // A level with breakpoints (the project, a symbol) has the stage
-        // of the layout it shows.
-        const bool bStage = joIn.contains(QLatin1String("layoutBreakpoints"));
-        // A medium's length is what the page measured once it loaded the
-        // file: outside the history, and after a save as it happens.
-        const bool bMedium = joIn.contains(QLatin1String("mediaInfoLoaded"));
-        for (auto it = joIn.begin(); it != joIn.end(); ++it) {
-            const QString &strKey = it.key();
+        return withoutMembers(value, [bMarked](const QString &strKey, const QJsonObject &joIn) {
+            // A level with breakpoints (the project, a symbol) has the stage
+            // of the layout it shows.
+            const bool bStage = joIn.contains(QLatin1String("layoutBreakpoints"))
+                                && (!bMarked || joIn.value(QLatin1String("layoutBreakpoints"))
+                                                    .toObject()
+                                                    .value(QLatin1String("responsiveMode"))
+                                                    .toBool());
+            // A medium's length is what the page measured once it loaded the
+            // file: outside the history.
+            const bool bMedium = !bMarked && joIn.contains(QLatin1String("mediaInfoLoaded"));
             const bool bCounter = (strKey.startsWith(QLatin1String("next")) && strKey.endsWith(QLatin1String("Id")))
                                   || strKey == QLatin1String("current_id");
             const bool bShown = strKey == QLatin1String("current_time") || strKey == QLatin1String("hCurrentId")
@@ -1521,10 +1591,8 @@ private:
                                 || strKey == QLatin1String("isSelected")
                                 || (bStage && kStageKeys.contains(strKey))
                                 || (bMedium && strKey == QLatin1String("duration"));
-            if (!bCounter && !bShown)
-                jo.insert(strKey, withoutView(it.value()));
-        }
-        return jo;
+            return bCounter || bShown;
+        });
     }
 
     static QString firstDifference(const QByteArray &baWas, const QByteArray &baNow)

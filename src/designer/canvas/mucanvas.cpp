@@ -285,7 +285,7 @@ void MUCanvas::deselectAll()
         return;
     auto *pCommand = new MUCommand(m_pDocument, QStringLiteral("deselect all"), nullptr, nullptr);
     pCommand->createActionsForDeselectAll(pScene->getSelectedElements(true), nullptr);
-    runOnce(pCommand, false);
+    MUCommand::runOutsideHistory(pCommand);
 }
 
 void MUCanvas::setFocusedItemId(int nId)
@@ -727,11 +727,6 @@ void MUCanvas::askPageToFinish()
         requestPageFinish(kForgetAfterMs);
 }
 
-void MUCanvas::runOnce(MUCommand *pCommand, bool bChangesProject)
-{
-    MUCommand::runOutsideHistory(pCommand, bChangesProject);
-}
-
 // ---- events ----
 
 bool MUCanvas::event(QEvent *pEvent)
@@ -782,7 +777,7 @@ void MUCanvas::handleFocusIn()
         return;
     auto *pCommand = new MUCommand(m_pDocument, QString(), this, nullptr);
     pCommand->createActionForDeselectAllSceneButCurrent();
-    runOnce(pCommand, false);
+    MUCommand::runOutsideHistory(pCommand);
 }
 
 void MUCanvas::focusOutEvent(QFocusEvent *pEvent)

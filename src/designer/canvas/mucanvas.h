@@ -379,11 +379,6 @@ protected:
 private:
     void initActions();
     void onLoadFinished(bool bOk);
-    // Runs a command once, outside the undo history, and deletes it
-    // (MUCommand::runOutsideHistory). With bChangesProject the project
-    // counts as modified until saved: the change is in no undo step that
-    // would mark it.
-    void runOnce(MUCommand *pCommand, bool bChangesProject);
     void handleFocusIn();
     // Tells every load of the page its canvas id and the secret of its
     // channel object from its first line on.

@@ -346,7 +346,7 @@ void MUCanvas::onSelectAll()
             pCommand->addAction(pAction);
         }
     }
-    runOnce(pCommand, false);
+    MUCommand::runOutsideHistory(pCommand);
     emit m_pExposingCanvas->needRepaint();
 }
 
@@ -370,7 +370,7 @@ void MUCanvas::setEditingText(bool bEditingText, int nToolBarX, int nToolBarY)
         if (MUScene *pScene = getCurrentScene()) {
             auto *pCommand = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
             pCommand->createActionsForDeselectAll(pScene->getSelectedElements(true), getFocusedElement());
-            runOnce(pCommand, false);
+            MUCommand::runOutsideHistory(pCommand);
         }
     }
     if (hooks().setEditing)
@@ -382,7 +382,7 @@ void MUCanvas::setEditingText(bool bEditingText, int nToolBarX, int nToolBarY)
         auto *pAction = new MUCommandAction(MUCommandAction::TextEditing, m_pDocument, 1, true);
         pAction->m_lsParams << new MUCmdParam(bEditingText);
         pCommand->addAction(pAction);
-        runOnce(pCommand, false);
+        MUCommand::runOutsideHistory(pCommand);
     }
 }
 
@@ -407,7 +407,7 @@ void MUCanvas::onTextFormatChanged(const QString &strInfo)
     auto *pAction = new MUCommandAction(MUCommandAction::TextFormatChanged, m_pDocument, 1, true);
     pAction->m_lsParams << new MUCmdParam(joFormat);
     pCommand->addAction(pAction);
-    runOnce(pCommand, false);
+    MUCommand::runOutsideHistory(pCommand);
 }
 
 void MUCanvas::requestEditHtml()
@@ -569,7 +569,7 @@ void MUCanvas::setCurrentBreakpoint(int nDirection, int nPos)
     if (newKey != key)
         pCommand->createActionsToChangeCurrentBreakpoint(pSymbol, newKey.first, newKey.second,
                                                          pSymbol->isResponsiveMode(), false);
-    runOnce(pCommand, true);
+    MUCommand::runOutsideHistory(pCommand);
 }
 
 // ---- media ----
@@ -591,9 +591,12 @@ void MUCanvas::updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeigh
         static_cast<MediaResource *>(pResource)->setSize(QSize(nVideoWidth, nVideoHeight));
 
     auto *pCommand = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
-    auto *pDuration = new MUElementCommandAction(MUElementCommandAction::ChangeMediaDuration, m_pDocument, 2, false);
-    pDuration->m_lsParams << new MUCmdParam(pElement, false) << new MUCmdParam(nDuration);
-    pCommand->addAction(pDuration);
+    // Measured again at every load: only a length that differs is a change.
+    if (pMedia->getDuration() != nDuration) {
+        auto *pDuration = new MUElementCommandAction(MUElementCommandAction::ChangeMediaDuration, m_pDocument, 2, false);
+        pDuration->m_lsParams << new MUCmdParam(pElement, false) << new MUCmdParam(nDuration);
+        pCommand->addAction(pDuration);
+    }
     MUSymbol *pSymbol = m_pDocument->getCurrentSymbol();
     if (!pMedia->isInfoLoaded() && pElement->getType() == MU::ElementVideo && bSize && pSymbol) {
         pMedia->setInfoLoaded(true);
@@ -610,8 +613,7 @@ void MUCanvas::updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeigh
         }
         pElement->setCurrentLayoutID(pSymbol->getCurrentLayoutId(true));
     }
-    // Facts the page measured, not changes of the author's: a project only
-    // opened is not asked to be saved for them. They are in the model, so
-    // the next save the author makes stores them.
-    runOnce(pCommand, false);
+    // Facts the page measured, in no undo step; the project's files take
+    // them when it is saved.
+    MUCommand::runOutsideHistory(pCommand);
 }

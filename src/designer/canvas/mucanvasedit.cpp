@@ -16,17 +16,12 @@ void MUCanvas::submitCommandFromJS(const QString &strPacket, bool bRunCmdOnly)
         return;
     MUCanvasEdits::Commands commands = MUCanvasEdits(m_pDocument).buildFromPacket(strPacket.toUtf8(), this);
     // Stage size and layout first: the page reports them as already made.
-    runOnce(commands.pLocal, commands.bLocalChangesProject);
+    MUCommand::runOutsideHistory(commands.pLocal);
     if (!commands.pCommand)
         return;
-    if (bRunCmdOnly) {
-        // A click that only selects is no change to keep: closing the
-        // project must not ask to save it.
-        bool bChangesProject = false;
-        for (const MUCommandAction *pAction : commands.pCommand->getActions())
-            bChangesProject |= pAction->m_nActionId != MUCommandAction::SelectElement;
-        runOnce(commands.pCommand, bChangesProject);
-    } else
+    if (bRunCmdOnly)
+        MUCommand::runOutsideHistory(commands.pCommand);
+    else
         m_pDocument->submitCommand(commands.pCommand, false);
 }
 

@@ -23,12 +23,13 @@ constexpr CountRule atLeast(int nMin) { return CountRule{nMin, -1}; }
 // A rule that no count passes: notices.
 constexpr CountRule kNothing{1, 0};
 
-enum : unsigned { kSame = 1, kTimelines = 2, kLeavesSymbol = 4 };
+// kView: what the author only looks at, no change to save.
+enum : unsigned { kSame = 1, kTimelines = 2, kLeavesSymbol = 4, kView = 8 };
 
 constexpr Row edit(int nId, Group group, CountRule rule, CanvasForm form = F::Parameters, unsigned flags = 0)
 {
     return Row{nId, group, rule, rule, false, (flags & kSame) != 0, (flags & kTimelines) != 0,
-               (flags & kLeavesSymbol) != 0, form, {}};
+               (flags & kLeavesSymbol) != 0, (flags & kView) == 0, form, {}};
 }
 
 constexpr Row edit(int nId, Group group, CountRule forward, CountRule backward, CanvasForm form, unsigned flags)
@@ -40,7 +41,7 @@ constexpr Row edit(int nId, Group group, CountRule forward, CountRule backward, 
 
 constexpr Row notice(int nId, CanvasForm form = F::Parameters, unsigned flags = 0)
 {
-    return Row{nId, G::None, kNothing, kNothing, true, false, false, (flags & kLeavesSymbol) != 0, form, {}};
+    return Row{nId, G::None, kNothing, kNothing, true, false, false, (flags & kLeavesSymbol) != 0, false, form, {}};
 }
 
 // The object positions a run reads, with the kind each must hold.
@@ -73,11 +74,11 @@ constexpr Row kCommandRows[] = {
     reads(edit(A::ChangeElementOrder, G::Element, exactly(3), F::ReorderedElement), at(0, K::Element)),
     reads(edit(A::AddScene, G::Element, exactly(3)), at(0, K::Scene), at(2, K::SceneManager)),
     reads(edit(A::RemoveScene, G::Element, exactly(3)), at(0, K::Scene), at(2, K::SceneManager)),
-    reads(edit(A::SelectScene, G::Element, exactly(2), F::SceneSelection, kLeavesSymbol), at(0, K::Scene)),
+    reads(edit(A::SelectScene, G::Element, exactly(2), F::SceneSelection, kLeavesSymbol | kView), at(0, K::Scene)),
     reads(edit(A::MoveScene, G::Element, exactly(3)), at(0, K::SceneManager)),
     edit(A::AddTimeline, G::Timeline, exactly(3)),
     edit(A::RemoveTimeline, G::Timeline, exactly(3)),
-    edit(A::SetCurrentTimeline, G::Timeline, exactly(2), F::CurrentTimeline, kLeavesSymbol),
+    edit(A::SetCurrentTimeline, G::Timeline, exactly(2), F::CurrentTimeline, kLeavesSymbol | kView),
     edit(A::RenameTimeline, G::Timeline, exactly(2)),
     edit(A::AddLabel, G::Timeline, exactly(3), F::Label),
     edit(A::RemoveLabel, G::Timeline, exactly(3), F::Label),
@@ -102,7 +103,8 @@ constexpr Row kCommandRows[] = {
     edit(A::RemoveAnchorPoint, G::Animation, exactly(3), F::AnchorKeyframe, kTimelines),
     edit(A::ChangeAnchorKeyTime, G::Animation, exactly(3), F::AnchorKeyframe, kTimelines),
     edit(A::ChangeAnchorPoint, G::Animation, exactly(5), F::AnchorKeyframe, kTimelines),
-    reads(edit(A::SelectElement, G::Element, exactly(2), F::ElementSelection, kLeavesSymbol), at(0, K::Element)),
+    reads(edit(A::SelectElement, G::Element, exactly(2), F::ElementSelection, kLeavesSymbol | kView),
+          at(0, K::Element)),
     edit(A::AddEvent, G::Event, between(3, 4)),
     edit(A::RemoveEvent, G::Event, between(3, 4)),
     edit(A::PutEventAtIndex, G::Event, exactly(3)),
@@ -131,7 +133,7 @@ constexpr Row kCommandRows[] = {
     edit(A::ChangeStageWidth, G::Stage, between(2, 3), F::StageWidth, kSame),
     edit(A::ChangeStageHeight, G::Stage, between(2, 3), F::StageHeight, kSame),
     edit(A::ChangeStageAlignment, G::Settings, exactly(2), F::StageAlignment),
-    edit(A::ChangeCurrentSymbol, G::Stage, exactly(2), F::Parameters, kLeavesSymbol),
+    edit(A::ChangeCurrentSymbol, G::Stage, exactly(2), F::Parameters, kLeavesSymbol | kView),
     edit(A::ChangeSymbolUuid, G::Resource, exactly(2), F::Parameters, kLeavesSymbol),
     notice(A::NotUsed64),
     edit(A::ChangeTitle, G::Settings, atLeast(1)),
@@ -253,7 +255,7 @@ constexpr bool wellFormed(const Row (&rows)[N], int nFirst)
         const bool bAcceptsBack = row.backward.nMax < 0 || row.backward.nMax >= row.backward.nMin;
         if (row.bNotice == bRuns || row.bNotice == bAccepts || row.bNotice == bAcceptsBack)
             return false;
-        if (row.bNotice && row.bUndoSameAsRedo)
+        if (row.bNotice && (row.bUndoSameAsRedo || row.bChangesProject))
             return false;
     }
     return true;
@@ -323,6 +325,12 @@ bool isUndoSameAsRedo(int nActionId)
 {
     const Row *pRow = commandRow(nActionId);
     return pRow && pRow->bUndoSameAsRedo;
+}
+
+bool changesProject(int nActionId)
+{
+    const Row *pRow = rowOf(nActionId);
+    return pRow && pRow->bChangesProject;
 }
 
 CountRule countRule(int nActionId, bool bForward)

@@ -142,6 +142,11 @@ struct Row
     // Leaves the content of the edited symbol alone (selection, navigation,
     // resources, notices): it gives that symbol no fresh uuid.
     bool bLeavesSymbol;
+    // Changes what the project's files hold of the author's work, so that a
+    // run outside the history leaves the project modified. Not notices, nor
+    // what the author only looks at (the selection, the current timeline,
+    // the symbol edited), though the files keep some of it.
+    bool bChangesProject;
     CanvasForm form;
     // The object positions the run reads, each with the kind it asks for.
     ObjectRule objects[kMaxObjectRules];
@@ -160,6 +165,9 @@ const Row *elementRow(int nActionId);
 bool isNoticeId(int nActionId);
 // Command action ids whose reverse run is the forward run.
 bool isUndoSameAsRedo(int nActionId);
+// Whether a run of the id changes the project's files (Row::bChangesProject);
+// false for an unknown id, which runs nothing.
+bool changesProject(int nActionId);
 // The accepted parameter counts of a command action id in one direction; a
 // rule that accepts nothing for a notice or unknown id.
 CountRule countRule(int nActionId, bool bForward);

@@ -5,6 +5,7 @@
 #include "commands/mucommandaction.h"
 #include "commands/muupdateviewinfo.h"
 #include "commands/muelementcommandaction.h"
+#include "core/crashnote.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mumotionpath.h"
@@ -85,27 +86,46 @@ void MUCommand::submitUnlessEmpty(MUDocument *pDocument, MUCommand *pCommand)
         pDocument->submitCommand(pKept, false);
 }
 
-void MUCommand::runOutsideHistory(MUCommand *pCommand, bool bChangesProject)
+void MUCommand::runOutsideHistory(MUCommand *pCommand)
 {
-    pCommand = unlessEmpty(pCommand);
     if (!pCommand)
         return;
-    // A first run sets the mode its action names: read before the run,
-    // as the symbols' notices may change what is current.
-    bool bTurnsMode = false;
-    for (const MUCommandAction *pAction : qAsConst(pCommand->m_lsActions)) {
-        if (pAction->m_nActionId != MUCommandAction::ChangeCurrentLayout || pAction->m_lsParams.size() < 4)
-            continue;
-        const MUSymbol *pSymbol = pAction->m_lsParams.at(0)->getAsSymbol();
-        bTurnsMode |= pSymbol && pSymbol->getBreakpointManager()
-            && pSymbol->isResponsiveMode() != pAction->m_lsParams.at(3)->getAsBool();
-    }
-    // The document may go while the command's notices run.
-    QPointer<MUDocument> pDocument = pCommand->getDocument();
-    pCommand->redo();
+    runOutsideHistory(*pCommand);
     delete pCommand;
-    if ((bChangesProject || bTurnsMode) && pDocument)
+}
+
+void MUCommand::runOutsideHistory(MUCommand &command)
+{
+    if (command.m_lsActions.isEmpty())
+        return;
+    const bool bChangesProject = command.changesProject();
+    // The document may go while the command's notices run.
+    QPointer<MUDocument> pDocument = command.getDocument();
+    command.redo();
+    if (bChangesProject && pDocument)
         pDocument->markModifiedOutsideHistory();
+}
+
+void MUCommand::runIntoStep(MUCommand *pCommand, MUCommand *pStep)
+{
+    if (!pCommand)
+        return;
+    pCommand->redo();
+    QList<MUCommandAction *> lsActions = pCommand->detachActions();
+    if (pStep)
+        pStep->addActions(lsActions);
+    else
+        qDeleteAll(lsActions);
+    delete pCommand;
+}
+
+bool MUCommand::changesProject() const
+{
+    for (const MUCommandAction *pAction : m_lsActions) {
+        if (pAction && MUActionTable::changesProject(pAction->m_nActionId))
+            return true;
+    }
+    return false;
 }
 
 QString MUCommand::unresolvedAction() const
@@ -284,6 +304,14 @@ void MUCommand::refreshTimelines(MUUpdateViewInfo &info)
 
 void MUCommand::run(bool bRedo)
 {
+    // Named before anything of it runs, and no more once it is over.
+    const CrashNote::Step eStep = !bRedo ? CrashNote::Step::Undoing
+                                  : m_bHasRun ? CrashNote::Step::Redoing
+                                              : CrashNote::Step::Running;
+    m_bHasRun = true;
+    const CrashNote::Running noted(eStep, !text().isEmpty() || m_lsActions.isEmpty()
+                                              ? text()
+                                              : QStringLiteral("action %1").arg(m_lsActions.first()->m_nActionId));
     if (m_bNeedPauseTimeline && m_pDocument)
         m_pDocument->pause();
 
@@ -360,9 +388,4 @@ void MUCommand::redo()
 void MUCommand::undo()
 {
     run(false);
-}
-
-void MUCommand::doCmd()
-{
-    redo();
 }

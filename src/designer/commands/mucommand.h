@@ -23,8 +23,9 @@ class QVariant;
 
 // One undoable change of a document: an ordered list of command actions,
 // run forwards on redo and backwards on undo, each announced to the views
-// through the document's data-changed signal. A command that is run once
-// with redo() and never pushed is how the document sends notifications.
+// through the document's data-changed signal. A command run once outside
+// the history (runOutsideHistory) is how the document sends notifications.
+// While a run lasts, the crash note names the command.
 class MUCommand : public QUndoCommand
 {
 public:
@@ -33,8 +34,6 @@ public:
 
     void undo() override;
     void redo() override;
-    // Runs the command once without the undo stack.
-    virtual void doCmd();
 
     void addAction(MUCommandAction *pAction);
     void addActions(QList<MUCommandAction *> &lsActions);
@@ -49,11 +48,21 @@ public:
     // Submits pCommand to pDocument (MUDocument::submitCommand, not
     // immediate) when it holds actions; otherwise deletes it.
     static void submitUnlessEmpty(MUDocument *pDocument, MUCommand *pCommand);
-    // Runs pCommand once outside the history and deletes it (an empty one
-    // is only deleted). The project is marked modified when bChangesProject
-    // or when the run turns a symbol's responsive mode, which is saved with
-    // the project though no undo step holds it.
-    static void runOutsideHistory(MUCommand *pCommand, bool bChangesProject);
+    // Runs a command once outside the undo history: a notice, a change of
+    // what the author looks at, or a change no undo step records. When one
+    // of its actions changes the project's files (MUActionTable::
+    // changesProject), the project is marked modified, so that the mark says
+    // whether the files on disk are behind. An empty command does not run.
+    // The first form takes ownership of pCommand (null passes) and deletes
+    // it; the second runs a command the caller keeps.
+    static void runOutsideHistory(MUCommand *pCommand);
+    static void runOutsideHistory(MUCommand &command);
+    // Runs pCommand once and moves its actions to the end of pStep, a step
+    // in the history, so that undoing the step undoes them too; deletes
+    // pCommand. The history holds the change: nothing is marked.
+    static void runIntoStep(MUCommand *pCommand, MUCommand *pStep);
+    // Whether a run changes the project's files.
+    bool changesProject() const;
 
     // Why one of the actions could not find its operands on the first
     // forward run (MUActionTable::unresolved); empty when all resolve. Such
@@ -283,4 +292,6 @@ private:
     bool m_bReverseUndoOrder = false;
     bool m_bReverseRedoOrder = false;
     bool m_bNeedPauseTimeline = true;
+    // A later forward run is a redo.
+    bool m_bHasRun = false;
 };

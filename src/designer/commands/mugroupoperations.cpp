@@ -92,7 +92,7 @@ void sendTimeNotice(MUDocument *pDocument, MUScene *pScene, QObject *pSender)
     auto *pTime = new MUCommandAction(MUCommandAction::CurrentTime, pDocument, 2, true);
     pTime->m_lsParams << new MUCmdParam(pTimeline ? pTimeline->getCurrentTime() : 0) << new MUCmdParam(false);
     notice.addAction(pTime);
-    notice.redo();
+    MUCommand::runOutsideHistory(notice);
 }
 
 // Every operation ends alike: its step when it did anything, then the time

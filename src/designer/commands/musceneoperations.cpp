@@ -23,8 +23,7 @@ void clearElementSelection(MUDocument *pDocument, MUScene *pScene)
         return;
     MUCommand command(pDocument, QString(), nullptr, nullptr);
     command.createActionsForDeselectAll(pScene->getChildren(), nullptr);
-    if (!command.getActions().isEmpty())
-        command.redo();
+    MUCommand::runOutsideHistory(command);
 }
 
 MUCommandAction *selectSceneAction(MUDocument *pDocument, MUScene *pScene, bool bSelect)

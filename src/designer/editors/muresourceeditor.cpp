@@ -88,7 +88,7 @@ bool MUResourceEditor::saveChanges()
         auto* pAction = new MUCommandAction(MUCommandAction::ResourceFilesChanged, pDocument, 1, false);
         pAction->m_lsParams.append(new MUCmdParam(m_pResource, false));
         command.addAction(pAction);
-        command.redo();
+        MUCommand::runOutsideHistory(command);
     }
     return true;
 }
@@ -227,8 +227,7 @@ bool MUHTMLEditor::saveChanges()
         return false;
     MUCommand command(pDocument, QString(), nullptr, nullptr);
     command.createActionsToUpdateHtmlWidgetFromResource(pSymbol, pResource);
-    if (!command.getActions().isEmpty())
-        command.doCmd();
+    MUCommand::runOutsideHistory(command);
     return true;
 }
 

@@ -547,11 +547,8 @@ void MUGeometryPage::onLockAspectRatioChanged(bool bChecked)
         pAction->m_lsParams << new MUCmdParam(pElement, false) << new MUCmdParam(bChecked);
         command.addAction(pAction);
     }
-    if (command.getActions().isEmpty())
-        return;
     // The lock stays out of the undo history, yet it is a change to save.
-    command.redo();
-    pDocument->markModifiedOutsideHistory();
+    MUCommand::runOutsideHistory(command);
 }
 
 void MUGeometryPage::onUnitXChanged(int nState)

@@ -429,11 +429,8 @@ void MUInspector::processCommand(MUCommand *pCmd, QWidget *pWidgetCmdSrc)
         return;
     }
     if (burstContinues(pWidgetCmdSrc)) {
-        pCmd->doCmd();
-        delete pCmd;
-        // The step joined is maybe already saved: keep the change from
-        // being lost on close.
-        pDocument->markModifiedOutsideHistory();
+        // The step joined is maybe already saved: the change stays marked.
+        MUCommand::runOutsideHistory(pCmd);
         return;
     }
     m_pCommandSource = pWidgetCmdSrc;

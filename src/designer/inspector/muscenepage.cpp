@@ -419,13 +419,8 @@ void MUScenePage::onLockAspectRatioChanged(bool bChecked)
         if (pScene->isAspectRatioLocked() != bChecked)
             pCommand->addAction(sceneAction(Id::ChangeAspectRatioLock, pDocument, pScene, bChecked));
     }
-    if (!pCommand->getActions().isEmpty()) {
-        // The lock stays out of the undo history, yet it is part of the
-        // project: the document must know it has changed.
-        pCommand->redo();
-        pDocument->markModifiedOutsideHistory();
-    }
-    delete pCommand;
+    // The lock stays out of the undo history, yet it is a change to save.
+    MUCommand::runOutsideHistory(pCommand);
 }
 
 void MUScenePage::onOverflowChanged(int nIndex)

@@ -929,7 +929,7 @@ void MUTextElementPage::submitEditCommand(const QString &strName, const QString 
     auto *pAction = new MUCommandAction(MUCommandAction::TextEditorCommand, pDocument, 1, false);
     pAction->m_lsParams << new MUCmdParam(strName) << new MUCmdParam(strValue);
     command.addAction(pAction);
-    command.redo();
+    MUCommand::runOutsideHistory(command);
 }
 
 void MUTextElementPage::changeValue(MU::ElementProperty eProperty, const QString &strText, int nParam,

@@ -123,17 +123,7 @@ void MUEditingSymbolStackBar::handleSymbolButtonClicked()
         return;
     MUCommand command(m_pDocument, tr("Change Current Symbol"), nullptr, nullptr);
     command.createActionsForChangeCurrentSymbol(pSymbol);
-    bool bStageSize = false;
-    for (MUCommandAction *pAction : command.getActions()) {
-        bStageSize = bStageSize || pAction->m_nActionId == MUCommandAction::ChangeStageWidth
-            || pAction->m_nActionId == MUCommandAction::ChangeStageHeight;
-    }
-    QPointer<MUDocument> pDocument = m_pDocument;
-    command.redo();
-    // A symbol's stage fitted to its instance is saved, but no undo step
-    // records it.
-    if (bStageSize && pDocument)
-        pDocument->markModifiedOutsideHistory();
+    MUCommand::runOutsideHistory(command);
 }
 
 void MUEditingSymbolStackBar::updateRootSymbolButton()

@@ -424,9 +424,9 @@ void MUResponsiveToolbar::onToggleResponsiveMode()
     auto *pCommand = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
     // Off shows the base layout at its own size, on the stored layout at its.
     pCommand->createActionsToShowLayout(pSymbol, key, !bMode, pSymbol->getBestSize(bMode ? qMakePair(0, 0) : key));
-    // The mode is saved with the project, so turning it is a change to save,
-    // though no undo step: the layouts it shows are only looked at.
-    MUCommand::runOutsideHistory(pCommand, true);
+    // The mode and the layout shown are saved with the project: a change to
+    // save, though no undo step.
+    MUCommand::runOutsideHistory(pCommand);
 }
 
 void MUResponsiveToolbar::onShowHorizontalMenu()
@@ -461,8 +461,9 @@ void MUResponsiveToolbar::switchLayout(int nDirection, int nIndex)
     auto *pCommand = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
     pCommand->createActionsToShowLayout(pSymbol, target, pSymbol->isResponsiveMode(), pSymbol->getBestSize(target),
                                         nDirection == 0, nDirection == 1);
-    // Looking at another layout is no edit, though the stage follows it.
-    MUCommand::runOutsideHistory(pCommand, false);
+    // No undo step, but the layout shown and the stage that follows it are
+    // saved with the project.
+    MUCommand::runOutsideHistory(pCommand);
 }
 
 void MUResponsiveToolbar::onHorizontalMenuSelected(int nIndex)
@@ -481,7 +482,7 @@ void MUResponsiveToolbar::resizeContainer(MUSymbol *pSymbol, int nWidth, int nHe
         return;
     auto *pCommand = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
     pCommand->createActionsToUpdateContainerSizeAndCurrentBreakpoint(pSymbol, nWidth, nHeight);
-    MUCommand::runOutsideHistory(pCommand, true);
+    MUCommand::runOutsideHistory(pCommand);
 }
 
 void MUResponsiveToolbar::onContainerWChanged(int nValue)
@@ -579,12 +580,9 @@ void MUResponsiveToolbar::processCommand(MUCommand *pCommand, QWidget *pSource)
         && pStack->command(pStack->index() - 1) == m_pLastBreakpointCommand && !pStack->isClean();
     if (bMerge) {
         pCommand->settlePlaybackLengthsOnNextRun();
-        pCommand->doCmd();
         // Kept in the step, so that undo also brings back a layout this
         // run switched to.
-        QList<MUCommandAction *> lsActions = pCommand->detachActions();
-        m_pLastBreakpointCommand->addActions(lsActions);
-        delete pCommand;
+        MUCommand::runIntoStep(pCommand, m_pLastBreakpointCommand);
         return;
     }
     m_pLastEditedBox = pSource;

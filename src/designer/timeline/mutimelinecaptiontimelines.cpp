@@ -134,7 +134,7 @@ void MUTimelineCaptionPanel::onTimelineChanged(int nIndex)
     MUCommand command(pDocument, commandTitle("Change Timeline Selection"), nullptr, nullptr);
     command.addAction(newAction(MUCommandAction::SetCurrentTimeline, pDocument,
                                 {new MUCmdParam(pManager, false), new MUCmdParam(pChosen, false)}));
-    command.redo();
+    MUCommand::runOutsideHistory(command);
 }
 
 void MUTimelineCaptionPanel::onRemoveCurrentTimeline()

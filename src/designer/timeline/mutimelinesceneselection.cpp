@@ -187,9 +187,7 @@ void MUTimelineViewGraphicsScene::runSelectionCommand(MUCommand *pCommand)
     if (!pCommand)
         return;
     // The model already holds the change; the run only tells the views.
-    if (!pCommand->getActions().isEmpty())
-        pCommand->doCmd();
-    delete pCommand;
+    MUCommand::runOutsideHistory(pCommand);
 }
 
 void MUTimelineViewGraphicsScene::createElemSelectionAct(MUElement *pElement, bool bSelect, MUCommand *pCommand)

@@ -359,7 +359,7 @@ void MUTimelineView::sendTransient(int nActionId, QObject *pSender, const QList<
     auto *pAction = new MUCommandAction(nActionId, getDocument(), lsParams.size(), true);
     pAction->m_lsParams << lsParams;
     command.addAction(pAction);
-    command.redo();
+    MUCommand::runOutsideHistory(command);
 }
 
 void MUTimelineView::timelinePlaybackStateChanged(QAbstractAnimation::State newState,

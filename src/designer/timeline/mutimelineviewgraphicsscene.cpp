@@ -475,8 +475,7 @@ void MUTimelineViewGraphicsScene::submitPendingCmdActions(const QString &strName
             const bool bRunNow = bMerge && m_bLastSubmitMerged &&
                                  MUTextCommandValidator::getInstance()->pendingCount() == 0;
             if (bRunNow) {
-                pCommand->doCmd();
-                delete pCommand;
+                MUCommand::runOutsideHistory(pCommand);
             } else {
                 pDocument->submitCommand(pCommand, false);
                 m_bLastSubmitMerged = bMerge;
@@ -484,7 +483,7 @@ void MUTimelineViewGraphicsScene::submitPendingCmdActions(const QString &strName
         } else {
             MUCommand command(pDocument, QString(), this, nullptr);
             command.setActions(lsActions);
-            command.redo();
+            MUCommand::runOutsideHistory(command);
         }
     }
     resetPendingCmdActions();

@@ -52,7 +52,7 @@ void onFatalSignal(int nSignal)
         aDigits[sizeof aDigits - 1 - nDigits++] = char('0' + n % 10);
     writeText("murel: fatal signal ");
     writeAll(aDigits + sizeof aDigits - nDigits, size_t(nDigits));
-    writeText("; the last command: ");
+    writeText("; the command being run: ");
     const int nStanding = s_nStanding.load();
     if (nStanding >= 0)
         writeAll(s_aaLines[nStanding], size_t(s_anLengths[nStanding]));
@@ -71,14 +71,31 @@ void onFatalSignal(int nSignal)
 const char *wordOf(CrashNote::Step eStep)
 {
     switch (eStep) {
-    case CrashNote::Step::Submitted:
-        return "submitted";
-    case CrashNote::Step::Undone:
-        return "undone";
-    case CrashNote::Step::Redone:
-        return "redone";
+    case CrashNote::Step::Running:
+        return "running";
+    case CrashNote::Step::Undoing:
+        return "undoing";
+    case CrashNote::Step::Redoing:
+        return "redoing";
     }
     return "";
+}
+
+// Makes baLine the line a crash writes; the handler reads the line standing
+// while the other one is written.
+void stand(QByteArray baLine)
+{
+    if (baLine.size() > kLineBytes) {
+        // Cut at a whole character.
+        int nEnd = kLineBytes;
+        while (nEnd > 0 && (static_cast<unsigned char>(baLine.at(nEnd)) & 0xC0) == 0x80)
+            --nEnd;
+        baLine.truncate(nEnd);
+    }
+    const int nNext = s_nStanding.load() == 0 ? 1 : 0;
+    std::memcpy(s_aaLines[nNext], baLine.constData(), size_t(baLine.size()));
+    s_anLengths[nNext] = baLine.size();
+    s_nStanding.store(nNext);
 }
 
 } // namespace
@@ -106,23 +123,24 @@ void install()
 #endif
 }
 
-void noteCommand(Step eStep, const QString &strName)
+Running::Running(Step eStep, const QString &strName)
 {
-    QByteArray baLine = QByteArray(wordOf(eStep)) + " \"" + strName.toUtf8() + '"';
-    if (baLine.size() > kLineBytes) {
-        // Cut at a whole character.
-        int nEnd = kLineBytes;
-        while (nEnd > 0 && (static_cast<unsigned char>(baLine.at(nEnd)) & 0xC0) == 0x80)
-            --nEnd;
-        baLine.truncate(nEnd);
-    }
-    const int nNext = s_nStanding.load() == 0 ? 1 : 0;
-    std::memcpy(s_aaLines[nNext], baLine.constData(), size_t(baLine.size()));
-    s_anLengths[nNext] = baLine.size();
-    s_nStanding.store(nNext);
+    const int nStanding = s_nStanding.load();
+    m_bNoneBefore = nStanding < 0;
+    if (!m_bNoneBefore)
+        m_baBefore = QByteArray(s_aaLines[nStanding], s_anLengths[nStanding]);
+    stand(QByteArray(wordOf(eStep)) + " \"" + strName.toUtf8() + '"');
 }
 
-QString lastCommand()
+Running::~Running()
+{
+    if (m_bNoneBefore)
+        s_nStanding.store(-1);
+    else
+        stand(m_baBefore);
+}
+
+QString commandBeingRun()
 {
     const int nStanding = s_nStanding.load();
     if (nStanding < 0)

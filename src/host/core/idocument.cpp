@@ -1,6 +1,5 @@
 #include "idocument.h"
 
-#include "crashnote.h"
 #include "hostseams.h"
 
 #include <QFileInfo>
@@ -13,26 +12,7 @@ IDocument::IDocument(QObject *parent) : QObject(parent), m_pUndoStack(new QUndoS
 {
     connect(m_pUndoStack, &QUndoStack::cleanChanged, this,
             [this](bool bClean) { emit modifyChanged(!bClean || m_bModifiedOutsideHistory || m_bEditInProgress); });
-    connect(m_pUndoStack, &QUndoStack::indexChanged, this, &IDocument::noteStep);
     connect(m_pUndoStack, &QUndoStack::indexChanged, this, &IDocument::undoStackChanged);
-}
-
-void IDocument::noteStep(int nIndex)
-{
-    const int nWasIndex = std::exchange(m_nNotedIndex, nIndex);
-    const QUndoCommand *pWasRedo = std::exchange(m_pNotedRedo, m_pUndoStack->command(nIndex));
-    if (nIndex < nWasIndex) {
-        if (const QUndoCommand *pCommand = m_pUndoStack->command(nIndex))
-            CrashNote::noteCommand(CrashNote::Step::Undone, pCommand->text());
-        return;
-    }
-    const QUndoCommand *pCommand = nIndex > 0 ? m_pUndoStack->command(nIndex - 1) : nullptr;
-    if (!pCommand)
-        return;
-    // A redo runs the command that stood next; a push brings a new one (or
-    // merges into the last).
-    const bool bRedone = nIndex == nWasIndex + 1 && pCommand == pWasRedo;
-    CrashNote::noteCommand(bRedone ? CrashNote::Step::Redone : CrashNote::Step::Submitted, pCommand->text());
 }
 
 IDocument::~IDocument() = default;

@@ -47,7 +47,9 @@ public:
     void setEditInProgress(bool bInProgress);
     bool isEditInProgress() const { return m_bEditInProgress; }
     // A change that no undo step records (a stage size the canvas reports,
-    // media facts) keeps the document modified until it is saved.
+    // media facts) keeps the document modified until it is saved. The
+    // editor's commands run outside the history call it, from the facts of
+    // their actions; nothing else does.
     void markModifiedOutsideHistory();
     // The document was saved or reverted: clean stack, no pending change.
     void markSaved();
@@ -106,15 +108,8 @@ signals:
     void closingRequested(bool bCloseAll);
 
 private:
-    // Tells the crash note which command the stack's step ran.
-    void noteStep(int nIndex);
-
     QString m_strFileName;
     QUndoStack *m_pUndoStack = nullptr;
-    // The stack's index at its last step, and the command a redo would
-    // run then.
-    int m_nNotedIndex = 0;
-    const QUndoCommand *m_pNotedRedo = nullptr;
     bool m_bOpenAsBackup = false;
     bool m_bTempDocument = false;
     bool m_bPlaceChosen = false;

@@ -76,7 +76,7 @@ void TestCommand::emptyCommandSendsOnlyClosing()
     MUDocument document;
     MessageLog log(&document);
     MUCommand command(&document, QString(), nullptr, nullptr);
-    command.doCmd();
+    command.redo();
     QCOMPARE(log.ids(), (QList<int>{41}));
     command.undo();
     QCOMPARE(log.ids(), (QList<int>{41, 41}));

@@ -88,7 +88,7 @@ private slots:
     void destroyedObjectsAreSkipped();
     void elementsThatLeftTheSceneAreNotSelected();
     void goneSymbolsLeaveTheStack();
-    void doCmdRestoresNothing();
+    void aCommandNeverSubmittedRestoresNothing();
     void redoAfterUndoRestoresElementSelection();
     void selectionTakenAsCapturedIsWalkedWhenScenesMoved();
 };
@@ -280,17 +280,17 @@ void TestNavigation::goneSymbolsLeaveTheStack()
     QCOMPARE(f.document.getEditingSymbolStack(), (QList<MUSymbol *>{pKnown}));
 }
 
-void TestNavigation::doCmdRestoresNothing()
+void TestNavigation::aCommandNeverSubmittedRestoresNothing()
 {
     Fixture f;
     MUCommand command(&f.document, QString(), nullptr, nullptr);
     command.addAction(newAction(82, {}));
-    command.doCmd();
+    command.redo();
     f.pZ->setSelected(true);
     f.pC->setSelected(true);
     MessageLog log(&f.document);
     command.undo();
-    command.doCmd();
+    command.redo();
     QVERIFY(!command.hasNavigationContext());
     QCOMPARE(log.ids(), (QList<int>{82, 41, 82, 41}));
     QVERIFY(f.pZ->isSelected());

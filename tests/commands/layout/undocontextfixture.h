@@ -341,8 +341,7 @@ struct Project {
             pAction->m_lsParams << new MUCmdParam(pScene, false) << new MUCmdParam(pScene == pTarget);
             pCommand->addAction(pAction);
         }
-        pCommand->doCmd();
-        delete pCommand;
+        MUCommand::runOutsideHistory(pCommand);
     }
 
     void enterSymbol(bool bIn)
@@ -434,8 +433,7 @@ struct Project {
         MUElement::getAllChildren(pScene, lsAll);
         for (MUElement *pElement : qAsConst(lsAll))
             pCommand->createActionsForSelectElement(pElement, lsElements.contains(pElement));
-        pCommand->doCmd();
-        delete pCommand;
+        MUCommand::runOutsideHistory(pCommand);
     }
 
     // Submits a command built for the project, or deletes an empty one.

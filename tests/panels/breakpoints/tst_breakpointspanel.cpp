@@ -260,16 +260,17 @@ private slots:
 
     // Widths 0, 500 and 700. A row moves the stage into its range; the base
     // layout shows the author's own size (the one exported), whatever the
-    // rows showed and however it stands to the breakpoints; none of it is an
-    // edit of the project.
-    void viewingLayoutsLeavesTheProjectUnmodified_data()
+    // rows showed and however it stands to the breakpoints. No undo step
+    // holds any of it, but the layout shown and its stage are saved with the
+    // project: each is a change to save.
+    void viewingLayoutsIsAChangeToSaveInNoUndoStep_data()
     {
         QTest::addColumn<int>("nStage");
         QTest::addColumn<int>("nBackInRow1");
         QTest::newRow("stage past the last width") << 900 << 600;
         QTest::newRow("stage inside a range") << 650 << 650;
     }
-    void viewingLayoutsLeavesTheProjectUnmodified()
+    void viewingLayoutsIsAChangeToSaveInNoUndoStep()
     {
         QFETCH(int, nStage);
         QFETCH(int, nBackInRow1);
@@ -290,17 +291,16 @@ private slots:
 
         pList->setCurrentRow(0);
         QCOMPARE(open.document.getWidth(), 400);
-        // The first row turned the responsive mode on: that is saved, the
-        // layouts the rows show are not.
         QVERIFY(open.document.isModified());
         open.document.markSaved();
         modified.clear();
         pList->setCurrentRow(1);
         QCOMPARE(open.document.getWidth(), 600);
         MU_TRY_VERIFY(!pBase->isChecked());
-        QVERIFY(!open.document.isModified());
-        QCOMPARE(modified.count(), 0);
-        // The base button turns the responsive mode, which is saved.
+        QVERIFY(open.document.isModified());
+        QCOMPARE(modified.count(), 1);
+        open.document.markSaved();
+        // The base button turns the responsive mode.
         pBase->click();
         QVERIFY(open.document.isModified());
         QVERIFY(!open.document.isResponsiveMode());

@@ -45,7 +45,7 @@ void changeCurrentSymbol(MUCommandAction &action, bool bForward)
     showSymbolLevel(pDocument, pDocument->getEditingSymbolStack());
     MUCommand notice(pDocument, QString(), nullptr, nullptr);
     notice.addAction(new MUCommandAction(MUCommandAction::EditedSymbolStackChanged, pDocument, 0, false));
-    notice.redo();
+    MUCommand::runOutsideHistory(notice);
 }
 
 // 59 and 60, same both ways: swap of the stage width or height, after

@@ -32,8 +32,6 @@ public:
     struct Commands {
         MUCommand *pCommand = nullptr;
         MUCommand *pLocal = nullptr;
-        // The local command changes the stage size.
-        bool bLocalChangesProject = false;
     };
     // Builds the commands of a packet (see MUCanvasCommandPacket); pSender
     // is the canvas, which skips the updates of its own commands.

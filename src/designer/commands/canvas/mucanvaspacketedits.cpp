@@ -132,7 +132,6 @@ struct MUCanvasEdits::Context {
     MUScene *pScene = nullptr;
     MUCommand *pCommand = nullptr;
     MUCommand *pLocal = nullptr;
-    bool bLocalChangesProject = false;
 };
 
 MUCanvasEdits::Commands MUCanvasEdits::buildFromPacket(const QByteArray &baPacket, QObject *pSender)
@@ -202,7 +201,6 @@ MUCanvasEdits::Commands MUCanvasEdits::buildFromPacket(const QByteArray &baPacke
 
     result.pCommand = MUCommand::unlessEmpty(context.pCommand);
     result.pLocal = MUCommand::unlessEmpty(context.pLocal);
-    result.bLocalChangesProject = context.bLocalChangesProject;
     return result;
 }
 
@@ -237,7 +235,6 @@ void MUCanvasEdits::handleRecord(Context &context, int nCmd, const QList<MUCmdPa
         auto *pAction = new MUCommandAction(nCmd, m_pDocument, 2, false);
         pAction->m_lsParams << new MUCmdParam(pEdited, false) << new MUCmdParam(intAt(lsParams, 0));
         context.pLocal->addAction(pAction);
-        context.bLocalChangesProject = true;
         break;
     }
     case MUCommandAction::ChangeBreakpointSize: {

@@ -167,7 +167,7 @@ void MUDocument::runLocalCommand(int nActionId, MUTimeline *pTimeline)
     pAction->m_lsParams.append(new MUCmdParam(pTimeline, false));
     pAction->m_lsParams.append(new MUCmdParam(pTimeline->getCurrentTime()));
     cmd.addAction(pAction);
-    cmd.redo();
+    MUCommand::runOutsideHistory(cmd);
 }
 
 bool MUDocument::pause()
@@ -204,7 +204,7 @@ void MUDocument::stopAllCurrentTasks()
     {
         MUCommand command(this, QString(), nullptr, nullptr);
         command.addAction(new MUCommandAction(MUCommandAction::StopAllTasks, this, 0, false));
-        command.redo();
+        MUCommand::runOutsideHistory(command);
     }
     const QList<quint64> lsTickets = std::exchange(m_lsStopTickets, lsOuter);
     const PageAnswerWait &fnWait = pageAnswerWait();
@@ -627,7 +627,8 @@ void MUDocument::startEditingSymbol(MUSymbol *pSymbol)
         return;
     MUCommand cmd(this, QCoreApplication::translate("MUDocument", "Change Current Symbol"), nullptr, nullptr);
     cmd.createActionsForChangeCurrentSymbol(pSymbol);
-    cmd.redo();
+    // Fitting the symbol's stage to its instance is a change to save.
+    MUCommand::runOutsideHistory(cmd);
 }
 
 void MUDocument::endEditingSymbol()

@@ -229,11 +229,10 @@ void MUBreakpointsPanel::onCurrentRowChanged(int nIndex)
     pCommand->createActionsToShowLayout(pSymbol, target, true, pSymbol->getBestSize(target), nDirection == 0,
                                         nDirection == 1);
     pCommand->setSender(this);
-    // Looking at a layout is no edit: the project stays as saved, although
-    // the stage moved into the layout's range; the base layout keeps the
-    // author's own size and shows it again. Turning the responsive mode on
-    // to show it is a change to save.
-    MUCommand::runOutsideHistory(pCommand, false);
+    // No undo step, but the layout shown and the stage that moved into its
+    // range are saved with the project; the base layout keeps the author's
+    // own size and shows it again.
+    MUCommand::runOutsideHistory(pCommand);
     // The chosen row shows already; the button and the other list follow
     // once this list's signal has returned.
     QMetaObject::invokeMethod(this, &MUBreakpointsPanel::reloadContent, Qt::QueuedConnection);
@@ -254,7 +253,6 @@ void MUBreakpointsPanel::onBaseLayoutSelected()
     auto *pCommand = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
     pCommand->createActionsToShowLayout(pSymbol, stored, !bResponsive,
                                         pSymbol->getBestSize(bResponsive ? LayoutKey(0, 0) : stored));
-    // As with a row no undo step, but the responsive mode it turns is saved
-    // with the project: a change to save.
-    MUCommand::runOutsideHistory(pCommand, true);
+    // As with a row no undo step, and a change to save.
+    MUCommand::runOutsideHistory(pCommand);
 }

@@ -526,8 +526,7 @@ void MUElementTreeWidget::onItemSelectionChanged()
         }
     }
     // The selection never enters the undo history.
-    pCommand->doCmd();
-    delete pCommand;
+    MUCommand::runOutsideHistory(pCommand);
 }
 
 void MUElementTreeWidget::itemDClicked(QTreeWidgetItem *pRow, int nColumn)

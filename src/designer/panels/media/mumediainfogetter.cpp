@@ -296,8 +296,7 @@ void MUMediaInfoGetter::submitChanges()
     pAction->m_lsParams << new MUCmdParam(static_cast<MUResource *>(pResource), false)
                         << new MUCmdParam(int(nFormat));
     pCommand->addAction(pAction);
-    pCommand->redo();
-    delete pCommand;
+    MUCommand::runOutsideHistory(pCommand);
 
     finishProbe();
     processNextResources();

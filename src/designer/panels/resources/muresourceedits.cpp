@@ -381,8 +381,7 @@ void MUResourcePanel::onUpdateOriginalFiles()
             pAction->m_lsParams << new MUCmdParam(pResource, false);
             command.addAction(pAction);
         }
-        if (!command.getActions().isEmpty())
-            command.doCmd();
+        MUCommand::runOutsideHistory(command);
     }
     updateActionState();
 }

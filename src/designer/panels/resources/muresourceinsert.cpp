@@ -142,7 +142,6 @@ void MUResourcePanel::insertResourceToScene()
     // The old selection is dropped outside the history: undo does not bring it back.
     MUCommand deselect(pDocument, QString(), nullptr, nullptr);
     deselect.createActionsForDeselectAll(pScene->getSelectedElements(true), nullptr);
-    if (!deselect.getActions().isEmpty())
-        deselect.redo();
+    MUCommand::runOutsideHistory(deselect);
     pDocument->submitCommand(pCommand, false);
 }

@@ -140,8 +140,7 @@ void MUSceneThumbnailView::onPaste()
     if (pCurrent) {
         MUCommand deselect(m_pDocument, QString(), nullptr, nullptr);
         deselect.createActionsForDeselectAll(pCurrent->getChildren(), nullptr);
-        if (!deselect.getActions().isEmpty())
-            deselect.redo();
+        MUCommand::runOutsideHistory(deselect);
     }
     for (MUScene *pScene : pManager->getScenes()) {
         if (pScene->isSelected())
@@ -251,8 +250,7 @@ void MUSceneThumbnailView::createActionsForDeselectAll()
         return;
     MUCommand command(m_pDocument, QString(), this, nullptr);
     command.createActionsForDeselectAll(pCurrent->getSelectedElements(true), nullptr);
-    if (!command.getActions().isEmpty())
-        command.doCmd();
+    MUCommand::runOutsideHistory(command);
 }
 
 void MUSceneThumbnailView::chooseScene(MUScene *pScene)

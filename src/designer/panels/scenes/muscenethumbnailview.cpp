@@ -567,7 +567,7 @@ void MUSceneThumbnailView::sceneThumbnailSelected(MUScene *pScene)
     MUSceneThumbnailItem *pKeptItem = pKept && pKept != pScene ? getItemFromScene(pKept) : nullptr;
     if (pKeptItem && pKept->isSelected() && !pKeptItem->isSelected())
         command.addAction(selectSceneAction(m_pDocument, pKept, false));
-    command.doCmd();
+    MUCommand::runOutsideHistory(command);
 }
 
 void MUSceneThumbnailView::sceneThumbnailDeselected(MUScene *pScene)
@@ -588,7 +588,7 @@ void MUSceneThumbnailView::sceneThumbnailDeselected(MUScene *pScene)
     }
     MUCommand command(m_pDocument, QString(), this, nullptr);
     command.addAction(selectSceneAction(m_pDocument, pScene, false));
-    command.doCmd();
+    MUCommand::runOutsideHistory(command);
 }
 
 void MUSceneThumbnailView::onSelectAll()
