@@ -9,6 +9,7 @@
 #include "export/muexportfiles.h"
 #include "export/mupagetext.h"
 #include "model/io/mujsonwriter.h"
+#include "model/io/mufilefailure.h"
 #include "model/io/musafewrite.h"
 #include "ui/imessagebox.h"
 #include "model/document/mubreakpointmanager.h"
@@ -85,12 +86,17 @@ QString MUEditor::writeBaseFor(const QString &strPath) const
     return QFileInfo(strPath).absolutePath();
 }
 
+void MUEditor::failExport(const MUFileFailure &failure)
+{
+    failure.report();
+}
+
 bool MUEditor::writeTextFile(const QString &strPath, const QByteArray &baText, const QString &strError)
 {
-    QString strWriteError;
+    MUFileFailure failure;
     // Pages go into folders that are there: a missing one is a failure.
-    if (!MUSafeWrite::writeFile(writeBaseFor(strPath), strPath, baText, &strWriteError, false)) {
-        inform(MUSafeWrite::withLinkReason(strError, strWriteError));
+    if (!MUSafeWrite::writeFile(writeBaseFor(strPath), strPath, baText, &failure, false)) {
+        failExport(failure.told(strError));
         return false;
     }
     return true;
@@ -412,7 +418,7 @@ bool MUEditor::exportDataFile(const QString &strPath, bool bPreview, bool bCurre
     MUSafeFile file(writeBaseFor(strPath), strPath);
     file.setCreateFolders(false);
     if (!file.open(QIODevice::WriteOnly)) {
-        inform(MUSafeWrite::withLinkReason(tr("Cannot write data file."), file.errorText()));
+        failExport(file.failure().told(tr("Cannot write data file.")));
         return false;
     }
 
@@ -426,8 +432,8 @@ bool MUEditor::exportDataFile(const QString &strPath, bool bPreview, bool bCurre
     baText += "\n\tMurel.loadedDocs.push(docData);\n}(OrvikMurel)); ";
 
     if (file.write(baText) != baText.size() || !file.commit()) {
-        inform(tr("Error when writing data file."));
         file.cancelWriting();
+        failExport(file.failure().told(tr("Error when writing data file.")));
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include "model/document/mulocationmanager.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresourcemanager.h"
+#include "model/io/mufilefailure.h"
 #include "model/io/musafewrite.h"
 #include "model/util/iutils.h"
 #include "ui/imessagebox.h"
@@ -42,9 +43,9 @@ bool MUEditor::exportPlayerFile(const QString &strPath)
     // remove the runtime.
     if (IUtils::resolvedPath(strSource) == IUtils::resolvedPath(strPath))
         return true;
-    QString strError;
-    if (!MUSafeWrite::copyFile(strSource, writeBaseFor(strPath), strPath, &strError, false)) {
-        inform(MUSafeWrite::withLinkReason(tr("Cannot copy player file."), strError));
+    MUFileFailure failure;
+    if (!MUSafeWrite::copyFile(strSource, writeBaseFor(strPath), strPath, &failure, false)) {
+        failExport(failure.told(tr("Cannot copy player file.")));
         return false;
     }
     return true;
@@ -230,9 +231,9 @@ bool MUEditor::checkOutputFoldersAreReal(const QDir &dir)
             && MUSafeWrite::relativeBelow(dir.absolutePath(), dir.absoluteFilePath(strRelative), &strBelow))
             lsFolders << strBelow;
     }
-    QString strError;
-    if (!MUSafeWrite::checkFolders(dir.absolutePath(), lsFolders, &strError)) {
-        inform(tr("Unable to export to HTML5.") + QStringLiteral("\n\n") + strError);
+    MUFileFailure failure;
+    if (!MUSafeWrite::checkFolders(dir.absolutePath(), lsFolders, &failure)) {
+        failExport(failure.told(tr("Unable to export to HTML5.")));
         return false;
     }
     return true;
@@ -313,12 +314,10 @@ bool MUEditor::exportToHtml()
     // default): made now, inside a real folder, as the export starts.
     if (!QFileInfo::exists(strFolder) && !MUSafeWrite::isLink(strFolder)) {
         const QFileInfo chosen(dir.absolutePath());
-        QString strError;
+        MUFileFailure failure{QString(), strFolder, tr("The folder could not be made.")};
         if (!MUSafeWrite::isRealFolder(chosen.absolutePath())
-            || !MUSafeWrite::makeFolder(chosen.absolutePath(), chosen.fileName(), &strError)) {
-            inform(tr("Unable to export to HTML5.") + QStringLiteral("\n\n")
-                   + (strError.isEmpty() ? tr("The folder \"%1\" could not be made.").arg(QDir::toNativeSeparators(strFolder))
-                                         : strError));
+            || !MUSafeWrite::makeFolder(chosen.absolutePath(), chosen.fileName(), &failure)) {
+            failExport(failure.told(tr("Unable to export to HTML5.")));
             return false;
         }
     }

@@ -10,6 +10,7 @@
 
 class MUCanvas;
 class MUDocument;
+struct MUFileFailure;
 class QDir;
 
 // The designer's editor of one open project as the docks, the pages, the
@@ -104,6 +105,8 @@ private:
     // preview; empty otherwise. No folder below it is followed when it is a
     // link.
     QString m_strWriteBase;
+    // Reports a failure of a page set's write.
+    void failExport(const MUFileFailure &failure);
 
     // @font-face rules of the last font export.
     QString m_strSystemFonts;

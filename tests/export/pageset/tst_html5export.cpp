@@ -208,6 +208,8 @@ private slots:
             QCOMPARE(fx.m_lsUrls, QList<QUrl>{QUrl::fromLocalFile(fx.path(strOpened))});
     }
 
+    // A resource that cannot be read stops the export before its fonts and
+    // style sheet and names the file and the reason.
     void aFailedResourceExportStopsBeforeFontsAndStyleSheet()
     {
         ExportFixture fx;
@@ -218,6 +220,8 @@ private slots:
         fx.addFile(MUResource::ResourceImage, "gone.png", "gone.png", QByteArray());
         QVERIFY(!fx.editor()->exportToHtml());
         QCOMPARE(boxTexts(*m_pBoxes), QStringList{"Error while exporting resource files."});
+        QCOMPARE(m_pBoxes->requests().first().m_strDetailedText,
+                 fx.path("project/show_res/gone.png") + "\n" + qt_error_string(ENOENT));
         QCOMPARE(listTree(fx.path("out")), QStringList({"muplayer.js", "show.html", "show.js"}));
         // Remembered before anything was written.
         QCOMPARE(MULocationManager::getInstance()->getHistoryLocation(fx.doc(), MULocationManager::ExportHtml5Location),

@@ -56,12 +56,13 @@ bool save(MUDocument &doc)
     if (pLocker)
         pLocker->unlock(strPath);
     // Written beside and swapped in whole: a failure keeps the last saved file.
-    QString strError;
-    const MUProjectFile::WriteResult eResult = MUProjectFile::writeFileSafely(strPath, baData, &strError, doc.getWriteBase());
+    MUFileFailure failure;
+    const MUProjectFile::WriteResult eResult =
+        MUProjectFile::writeFileSafely(strPath, baData, &failure, doc.getWriteBase());
     if (pLocker)
         pLocker->lock(strPath);
     if (eResult != MUProjectFile::WriteOk) {
-        inform(MUSafeWrite::withLinkReason(MUProjectFile::writeErrorText(eResult), strError));
+        failure.told(MUProjectFile::writeErrorText(eResult)).report();
         return false;
     }
     if (MUResourceManager *pManager = doc.getResourceManager()) {
@@ -113,10 +114,10 @@ bool saveBackup(MUDocument &doc)
     doc.addFileHistory(MUProjectFile::backupFileName(strPath), false);
     // A link at the backup's name is replaced by the backup, never written
     // through; a linked folder on the way refuses it.
-    QString strError;
-    if (MUProjectFile::writeFileSafely(MUProjectFile::backupPath(strPath), baData, &strError, doc.getWriteBase())
+    MUFileFailure failure;
+    if (MUProjectFile::writeFileSafely(MUProjectFile::backupPath(strPath), baData, &failure, doc.getWriteBase())
         != MUProjectFile::WriteOk) {
-        qWarning().noquote() << "Backup not written:" << strError;
+        qWarning().noquote() << "Backup not written:" << failure.text();
         return false;
     }
     return true;
