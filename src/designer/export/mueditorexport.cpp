@@ -11,6 +11,7 @@
 #include "model/io/mujsonwriter.h"
 #include "model/io/mufilefailure.h"
 #include "model/io/musafewrite.h"
+#include "model/io/muwrittenfiles.h"
 #include "ui/imessagebox.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
@@ -86,14 +87,41 @@ QString MUEditor::writeBaseFor(const QString &strPath) const
     return QFileInfo(strPath).absolutePath();
 }
 
+void MUEditor::noteExportFile(const QString &strPath)
+{
+    if (m_pExportWrites)
+        m_pExportWrites->noteFile(strPath);
+}
+
+void MUEditor::noteExportFolder(const QString &strPath)
+{
+    if (m_pExportWrites)
+        m_pExportWrites->noteFolder(strPath);
+}
+
 void MUEditor::failExport(const MUFileFailure &failure)
 {
-    failure.report();
+    const QStringList lsReplaced = m_pExportWrites ? m_pExportWrites->replaced() : QStringList();
+    if (lsReplaced.isEmpty()) {
+        failure.report();
+        return;
+    }
+    // Its added files go again; those it wrote over cannot come back.
+    QStringList lsNames;
+    for (const QString &strPath : lsReplaced)
+        lsNames << QDir::toNativeSeparators(strPath);
+    failure
+        .told(failure.m_strMessage + QStringLiteral("\n\n")
+              + tr("The export folder is incomplete: the export wrote over these files of an earlier export "
+                   "and could not finish:\n%1")
+                    .arg(lsNames.join(QLatin1Char('\n'))))
+        .report();
 }
 
 bool MUEditor::writeTextFile(const QString &strPath, const QByteArray &baText, const QString &strError)
 {
     MUFileFailure failure;
+    noteExportFile(strPath);
     // Pages go into folders that are there: a missing one is a failure.
     if (!MUSafeWrite::writeFile(writeBaseFor(strPath), strPath, baText, &failure, false)) {
         failExport(failure.told(strError));
@@ -415,6 +443,7 @@ bool MUEditor::exportDataFile(const QString &strPath, bool bPreview, bool bCurre
                    .arg(strReserved));
         return false;
     }
+    noteExportFile(strPath);
     MUSafeFile file(writeBaseFor(strPath), strPath);
     file.setCreateFolders(false);
     if (!file.open(QIODevice::WriteOnly)) {

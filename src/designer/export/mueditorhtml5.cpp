@@ -15,6 +15,7 @@
 #include "model/resources/muresourcemanager.h"
 #include "model/io/mufilefailure.h"
 #include "model/io/musafewrite.h"
+#include "model/io/muwrittenfiles.h"
 #include "model/util/iutils.h"
 #include "ui/imessagebox.h"
 
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QUrl>
 
 void MUEditor::pauseTimeline()
@@ -44,6 +46,7 @@ bool MUEditor::exportPlayerFile(const QString &strPath)
     if (IUtils::resolvedPath(strSource) == IUtils::resolvedPath(strPath))
         return true;
     MUFileFailure failure;
+    noteExportFile(strPath);
     if (!MUSafeWrite::copyFile(strSource, writeBaseFor(strPath), strPath, &failure, false)) {
         failExport(failure.told(tr("Cannot copy player file.")));
         return false;
@@ -310,11 +313,21 @@ bool MUEditor::exportToHtml()
     // folder it could replace the project's own files.
     if (!checkedOutputFolder(dir, QString(), nullptr))
         return false;
+    // A failed or aborted export takes back what it added to the folder.
+    MUWrittenFiles written(dir.absolutePath());
+    m_pExportWrites = &written;
+    bool bWritten = false;
+    const auto endWrites = qScopeGuard([this, &written, &bWritten] {
+        m_pExportWrites = nullptr;
+        if (!bWritten)
+            written.takeBack();
+    });
     // A folder named in the dialog that is not there yet (the offered
     // default): made now, inside a real folder, as the export starts.
     if (!QFileInfo::exists(strFolder) && !MUSafeWrite::isLink(strFolder)) {
         const QFileInfo chosen(dir.absolutePath());
         MUFileFailure failure{QString(), strFolder, tr("The folder could not be made.")};
+        noteExportFolder(chosen.absoluteFilePath());
         if (!MUSafeWrite::isRealFolder(chosen.absolutePath())
             || !MUSafeWrite::makeFolder(chosen.absolutePath(), chosen.fileName(), &failure)) {
             failExport(failure.told(tr("Unable to export to HTML5.")));
@@ -328,17 +341,19 @@ bool MUEditor::exportToHtml()
     const WriteBaseReset resetBase{this};
     if (!checkOutputFoldersAreReal(dir))
         return false;
+    // The entry page last: a page set cut short by a failure or a kill
+    // holds no page that opens as if it were whole.
     const QString strEntry = dir.filePath(pDocument->getHTML5EntryFileName());
     if (!exportPlayerFile(dir.filePath(QStringLiteral("muplayer.js")))
-        || !exportHtmlFile(strEntry, false)
         || !exportDataFile(dir.filePath(pDocument->getHTML5DataFileName()), false, false)
         || !exportResources(dir))
         return false;
     m_lsFontsNotEmbedded.clear();
     if (pDocument->isEmbedSystemFont())
         exportFonts(dir);
-    if (!exportCSSFile(dir.filePath(pDocument->getHTML5CSSFileName()), false))
+    if (!exportCSSFile(dir.filePath(pDocument->getHTML5CSSFileName()), false) || !exportHtmlFile(strEntry, false))
         return false;
+    bWritten = true;
     // The export stands without them: their texts fall back to the
     // browser's fonts, which the author should know.
     if (!m_lsFontsNotEmbedded.isEmpty())

@@ -18,16 +18,19 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 enum class WalkResult { Done, Failed, Cancelled };
 
-// Copies the files into strFolder. With bStopAtFailure the first failed
-// copy ends the walk; otherwise the others are still tried. *pFailure gets
-// the first failure.
+// Copies the files into strFolder, each noted by fnNote before it is
+// written. With bStopAtFailure the first failed copy ends the walk;
+// otherwise the others are still tried. *pFailure gets the first failure.
 WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::PageFile> &lsCopies,
                      const QString &strBase, const QString &strFolder, const MUCopyProgress &progress,
-                     bool bStopAtFailure, MUFileFailure *pFailure)
+                     bool bStopAtFailure, const std::function<void(const QString &)> &fnNote,
+                     MUFileFailure *pFailure)
 {
     bool bOk = true;
     for (const MUExportFiles::PageFile &copy : lsCopies) {
@@ -37,6 +40,8 @@ WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::Pag
         // following a link and replaces a link of that name.
         const QString strTarget = QDir(strFolder).filePath(copy.strPageName);
         MUFileFailure failure{QString(), strTarget, QString()};
+        if (IUtils::isSafeFileName(copy.strPageName))
+            fnNote(strTarget);
         if (!IUtils::isSafeFileName(copy.strPageName)
             || !pManager->saveResourceAsFile(copy.pResource, strTarget, strBase, &failure)) {
             qWarning().noquote() << "Resource not exported:" << failure.text();
@@ -101,14 +106,16 @@ bool MUEditor::exportResources(const QDir &dir)
     progress.open(tr("Exporting to HTML5..."), tr("Cancel"), ICore::getMainWindow(), nTotal,
                   {pManager, pPreloaderManager});
 
+    const auto fnNote = [this](const QString &strPath) { noteExportFile(strPath); };
     if (bProjectFiles) {
         MUFileFailure failure;
+        noteExportFolder(strFolder);
         if (!MUSafeWrite::makeFolder(strBase, strFolder, &failure)) {
             progress.close();
             failExport(failure.told(tr("Cannot create folder to export resources.")));
             return false;
         }
-        const WalkResult eResult = copyFiles(pManager, lsCopies, strBase, strFolder, progress, false, &failure);
+        const WalkResult eResult = copyFiles(pManager, lsCopies, strBase, strFolder, progress, false, fnNote, &failure);
         if (eResult == WalkResult::Cancelled)
             return false;
         if (eResult == WalkResult::Failed) {
@@ -120,13 +127,14 @@ bool MUEditor::exportResources(const QDir &dir)
 
     if (bPreloaderFiles) {
         MUFileFailure failure;
+        noteExportFolder(strPreloaderFolder);
         if (!MUSafeWrite::makeFolder(strBase, strPreloaderFolder, &failure)) {
             progress.close();
             failExport(failure.told(tr("Error while exporting preloader resources")));
             return false;
         }
         const WalkResult eResult = copyFiles(pPreloaderManager, lsPreloaderCopies, strBase, strPreloaderFolder,
-                                             progress, true, &failure);
+                                             progress, true, fnNote, &failure);
         if (eResult == WalkResult::Cancelled)
             return false;
         if (eResult == WalkResult::Failed) {
@@ -152,6 +160,7 @@ bool MUEditor::exportFonts(const QDir &dir)
     bool bFolder = checkedOutputFolder(dir, strTyped, &strFolder);
     MUFileFailure failure;
     if (bFolder)
+        noteExportFolder(strFolder);
     if (bFolder && !MUSafeWrite::makeFolder(strBase, strFolder, &failure)) {
         qWarning().noquote() << failure.text();
         bFolder = false;
@@ -165,7 +174,10 @@ bool MUEditor::exportFonts(const QDir &dir)
     for (const MUExportedFontInfo &face : m_setExportedFonts) {
         const QString strName = MUExportFiles::fontFileName(face);
         QString strTarget;
-        if (!bFolder || !IUtils::safeChildPath(strFolder, strName, &strTarget)
+        const bool bTarget = bFolder && IUtils::safeChildPath(strFolder, strName, &strTarget);
+        if (bTarget)
+            noteExportFile(strTarget);
+        if (!bTarget
             || !muConvertToWoffFont(MUExportFiles::fontConverterFamily(face.m_strFamily), strTarget, face.m_bBold,
                                     face.m_bItalic, strBase)) {
             m_lsFontsNotEmbedded << MUExportFiles::fontLocalName(face);
