@@ -46,3 +46,16 @@ void MUFileFailure::report() const
     if (!m_strMessage.isEmpty())
         MUPromptService::warningWithDetails(QString::fromLatin1(kProductName), m_strMessage, details());
 }
+
+void MUFileFailure::reportAll(const QString &strMessage, const QList<MUFileFailure> &lsFailures)
+{
+    MUFileFailure{strMessage, QString(), detailsOf(lsFailures)}.report();
+}
+
+QString MUFileFailure::detailsOf(const QList<MUFileFailure> &lsFailures)
+{
+    QStringList lsDetails;
+    for (const MUFileFailure &failure : lsFailures)
+        lsDetails << failure.details();
+    return lsDetails.join(QStringLiteral("\n\n"));
+}

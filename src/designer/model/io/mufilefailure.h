@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // A file act that failed, as the author is told of it: the sentence that
@@ -29,4 +30,8 @@ struct MUFileFailure
     // details under the box's details button, where the author can select
     // and copy them. Nothing without a sentence.
     void report() const;
+    // Several failures of one act under strMessage: their details one after
+    // another.
+    static void reportAll(const QString &strMessage, const QList<MUFileFailure> &lsFailures);
+    static QString detailsOf(const QList<MUFileFailure> &lsFailures);
 };

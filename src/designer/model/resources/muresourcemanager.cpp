@@ -894,8 +894,9 @@ bool MUResourceManager::addResource(MUResource *pResource, const QString &strSou
         return false;
     }
     if (!copyResourceData(&source, &target) || !target.commit()) {
+        // A cancelled copy failed nowhere.
         if (pFailure)
-            *pFailure = copyFailure(target, strSourcePath);
+            *pFailure = m_bCancelCopying ? MUFileFailure() : copyFailure(target, strSourcePath);
         target.cancelWriting();
         m_bCancelCopying = false;
         if (nFormat != MediaResource::FormatNone)
@@ -1025,7 +1026,7 @@ bool MUResourceManager::saveResourceAsFile(MUResource *pResource, const QString 
     }
     if (!copyResourceData(&source, &target) || !target.commit()) {
         if (pFailure)
-            *pFailure = copyFailure(target, strSource);
+            *pFailure = m_bCancelCopying ? MUFileFailure() : copyFailure(target, strSource);
         target.cancelWriting();
         return false;
     }
