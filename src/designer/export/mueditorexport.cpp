@@ -36,6 +36,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <cerrno>
+
 namespace {
 
 // Filled on first use and kept for the whole run; " " stands for a script
@@ -141,13 +143,14 @@ bool MUEditor::hasPlayerTemplate(const QString &strFileName)
 bool MUEditor::readPlayerTemplate(const QString &strFileName, QString &strText)
 {
     strText.clear();
+    const QString strPath = QDir(MUEngine::path()).filePath(strFileName);
     if (!hasPlayerTemplate(strFileName)) {
-        inform(tr("Player file is undefined or inaccessible."));
+        MUFileFailure::ofErrno(strPath, ENOENT).told(tr("Player file is undefined or inaccessible.")).report();
         return false;
     }
-    QFile file(QDir(MUEngine::path()).filePath(strFileName));
+    QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        inform(tr("Cannot open player file."));
+        MUFileFailure{tr("Cannot open player file."), strPath, file.errorString()}.report();
         return false;
     }
     strText = decodeUtf8(file.readAll());

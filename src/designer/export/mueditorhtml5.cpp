@@ -27,6 +27,8 @@
 #include <QScopeGuard>
 #include <QUrl>
 
+#include <cerrno>
+
 void MUEditor::pauseTimeline()
 {
     if (MUDocument *pDocument = exportDocument())
@@ -37,7 +39,8 @@ bool MUEditor::exportPlayerFile(const QString &strPath)
 {
     const QDir dir(MUEngine::path());
     if (!dir.exists() || !dir.exists(QStringLiteral("muplayer.js"))) {
-        inform(tr("Player file is undefined or inaccessible."));
+        failExport(MUFileFailure::ofErrno(dir.filePath(QStringLiteral("muplayer.js")), ENOENT)
+                       .told(tr("Player file is undefined or inaccessible.")));
         return false;
     }
     const QString strSource = dir.filePath(QStringLiteral("muplayer.js"));
@@ -274,7 +277,9 @@ bool MUEditor::exportToHtml()
     QDir projectDir(pDocument->getLocation());
     QDir resourceDir = projectDir;
     if (!projectDir.exists() || !resourceDir.cd(pDocument->getResourceFolderName())) {
-        inform(tr("Unable to export to HTML5.\nThe resources folder is undefined or inaccessible."));
+        MUFileFailure::ofErrno(pDocument->getResourceFolderPath(), ENOENT)
+            .told(tr("Unable to export to HTML5.\nThe resources folder is undefined or inaccessible."))
+            .report();
         return false;
     }
 

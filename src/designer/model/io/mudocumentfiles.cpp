@@ -66,8 +66,9 @@ bool save(MUDocument &doc)
         return false;
     }
     if (MUResourceManager *pManager = doc.getResourceManager()) {
-        if (!pManager->saveAllSymbolsState()) {
-            inform(documentFilesTr("Cannot save project. Some symbols cannot be saved."));
+        MUFileFailure symbolFailure;
+        if (!pManager->saveAllSymbolsState(&symbolFailure)) {
+            symbolFailure.told(documentFilesTr("Cannot save project. Some symbols cannot be saved.")).report();
             return false;
         }
     }
