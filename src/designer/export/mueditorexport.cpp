@@ -103,21 +103,29 @@ void MUEditor::noteExportFolder(const QString &strPath)
 
 void MUEditor::failExport(const MUFileFailure &failure)
 {
-    const QStringList lsReplaced = m_pExportWrites ? m_pExportWrites->replaced() : QStringList();
+    // What the export added goes before the author reads why: an editor
+    // ended while the box shows leaves no page set behind.
+    QStringList lsReplaced;
+    if (m_pExportWrites) {
+        lsReplaced = m_pExportWrites->replaced();
+        m_pExportWrites->takeBack();
+    }
     if (lsReplaced.isEmpty()) {
         failure.report();
         return;
     }
-    // Its added files go again; those it wrote over cannot come back.
+    // Its added files went; those it wrote over cannot come back. The box
+    // says so, and its details list them after where and why it failed.
     QStringList lsNames;
     for (const QString &strPath : lsReplaced)
         lsNames << QDir::toNativeSeparators(strPath);
-    failure
-        .told(failure.m_strMessage + QStringLiteral("\n\n")
-              + tr("The export folder is incomplete: the export wrote over these files of an earlier export "
-                   "and could not finish:\n%1")
-                    .arg(lsNames.join(QLatin1Char('\n'))))
-        .report();
+    MUFileFailure incomplete = failure.told(
+        failure.m_strMessage + QStringLiteral("\n\n")
+        + tr("The export folder is incomplete: the export wrote over files of an earlier export there and could "
+             "not finish."));
+    incomplete.m_strReason += QStringLiteral("\n\n") + tr("Files written over:") + QLatin1Char('\n')
+        + lsNames.join(QLatin1Char('\n'));
+    incomplete.report();
 }
 
 bool MUEditor::writeTextFile(const QString &strPath, const QByteArray &baText, const QString &strError)

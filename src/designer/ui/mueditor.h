@@ -112,8 +112,9 @@ private:
     // Before the running export writes a file or makes a folder.
     void noteExportFile(const QString &strPath);
     void noteExportFolder(const QString &strPath);
-    // Reports a failure of a page set's write; during an export that wrote
-    // over files of an earlier one, it says so: the folder is incomplete.
+    // Reports a failure of a page set's write. During an export, what the
+    // export added goes first, and when it wrote over files of an earlier
+    // one the report says so: the folder is incomplete.
     void failExport(const MUFileFailure &failure);
 
     // @font-face rules of the last font export.

@@ -54,6 +54,14 @@ private slots:
         MurelTest::writeFile(strSite + "/notes.txt", "the author's");
         fx.doc()->setResFolderHTML5Output(QStringLiteral("media"));
         fx.addFile(MUResource::ResourceImage, kResource, kResource, randomBytes(kResourceBytes));
+        // What the folder holds while the author reads the failure: an
+        // editor ended then leaves it so.
+        QStringList lsAtTheBox;
+        const MUPromptService::Responder fnRecord = MUPromptService::responder();
+        MUPromptService::setResponder([&](const MUMessageBoxRequest &request) {
+            lsAtTheBox = listTree(strSite);
+            return fnRecord(request);
+        });
         bool bExported = true;
         {
             std::unique_ptr<MUFileSizeLimit> pLimit;
@@ -65,13 +73,15 @@ private slots:
             dialogs.m_strFolderAnswer = strSite;
             bExported = fx.editor()->exportToHtml();
         }
+        MUPromptService::setResponder(fnRecord);
         QVERIFY(!bExported);
         QCOMPARE(boxTexts(*m_pBoxes), QStringList{"Error while exporting resource files."});
+        QCOMPARE(lsAtTheBox, QStringList{"notes.txt"});
         const MUMessageBoxRequest request = m_pBoxes->requests().first();
         QCOMPARE(request.m_eKind, MUMessageBoxRequest::Warning);
         QCOMPARE(request.m_strDetailedText, strSite + "/media/" + kResource + "\n" + qt_error_string(nErrno));
         // No page, no player, no folder of the export: the folder is as the
-        // author left it.
+        // author left it, already when the box showed.
         QCOMPARE(listTree(strSite), QStringList{"notes.txt"});
         QCOMPARE(QDir(strSite).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(readFile(strSite + "/notes.txt"), QByteArray("the author's"));
@@ -103,13 +113,12 @@ private slots:
         const MUMessageBoxRequest request = m_pBoxes->requests().first();
         QVERIFY2(request.m_strText.startsWith("Error while exporting resource files.\n\nThe export folder is incomplete"),
                  qPrintable(request.m_strText));
-        // The player and the data script were written anew before the
-        // resource failed; the entry page and style sheet were not.
-        for (const char *pszName : {"muplayer.js", "show.js"})
-            QVERIFY2(request.m_strText.contains(strSite + "/" + pszName), qPrintable(request.m_strText));
-        for (const char *pszName : {"show.html", "show.css"})
-            QVERIFY2(!request.m_strText.contains(strSite + "/" + pszName), qPrintable(request.m_strText));
-        QCOMPARE(request.m_strDetailedText, strSite + "/media/" + kResource + "\n" + qt_error_string(EFBIG));
+        // Where and why, then what was written over: the player and the
+        // data script were written anew before the resource failed; the
+        // entry page and style sheet were not.
+        QCOMPARE(request.m_strDetailedText,
+                 strSite + "/media/" + kResource + "\n" + qt_error_string(EFBIG) + "\n\nFiles written over:\n"
+                     + strSite + "/muplayer.js\n" + strSite + "/show.js");
         QCOMPARE(listTree(strSite), lsEarlier);
     }
 
