@@ -991,7 +991,8 @@ private slots:
 
     // 7. The author's last step: File > Exit with the project saved. The
     // window closes and the program's loop ends; the hidden view that drew
-    // the scene's thumbnail on the way keeps nothing open.
+    // the scene's thumbnail on the way keeps nothing open and goes with the
+    // project.
     void exitEndsTheProgram()
     {
         QVERIFY(m_pEditor);
@@ -1033,8 +1034,8 @@ private slots:
             QVERIFY2(!bKeepsRunning, qPrintable(QStringLiteral("%1 \"%2\" keeps the program running")
                                                      .arg(QLatin1String(pTop->metaObject()->className()), pTop->objectName())));
         }
-        QVERIFY(pRenderer);
-        QVERIFY(!pRenderer->testAttribute(Qt::WA_QuitOnClose));
+        // The view that drew the project's scene went with the project.
+        MU_TRY_VERIFY(!pRenderer);
     }
 };
 

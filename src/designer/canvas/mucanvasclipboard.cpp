@@ -10,6 +10,7 @@
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
+#include "model/io/mufilefailure.h"
 #include "model/resources/muresourcemanager.h"
 #include "ui/imessagebox.h"
 #include "ui/mucopyprogressdialog.h"
@@ -197,7 +198,7 @@ void MUCanvas::pasteMimeData(const QMimeData *pData, bool bWithAnimation, bool b
             m_pDocument, getCurrentScene(), lsPaths, ptDrop, [&progress] { return progress.cancelled(); });
         progress.close();
         if (paste.nFailed > 0)
-            inform(this, MUCanvasPaste::failedFilesMessage(paste.nFailed));
+            MUFileFailure::reportAll(MUCanvasPaste::failedFilesMessage(paste.nFailed), paste.lsFailures);
         pCommand = paste.pCommand;
     } else if (pData->hasText()) {
         pCommand = MUCanvasPaste::pasteText(m_pDocument, pData->text(), ptDrop);

@@ -104,6 +104,11 @@ MUResource *createImportResource(const QString &strPath)
     return newFileResource(eType, strPath, false);
 }
 
+QString unreadableFileReason()
+{
+    return QCoreApplication::translate("MUResourcePanel", "The file's format is not supported or its content is damaged.");
+}
+
 void prepareImport(const QStringList &lsPaths, ImportBatch &batch)
 {
     for (const QString &strPath : lsPaths) {
@@ -111,7 +116,7 @@ void prepareImport(const QStringList &lsPaths, ImportBatch &batch)
             continue;
         MUResource *pResource = createImportResource(strPath);
         if (!pResource) {
-            batch.lsFailed << strPath;
+            batch.lsFailed << MUFileFailure{QString(), strPath, unreadableFileReason()};
             continue;
         }
         batch.mapResources.insert(strPath, pResource);
@@ -133,17 +138,21 @@ MUCommand *runImport(MUDocument *pDocument, ImportBatch &batch, const CancelChec
         MUResource *pResource = batch.mapResources.take(strPath);
         if (pResource->getType() == MUResource::ResourceSymbol) {
             if (!importSymbolFile(pDocument, pResource, strPath, pCommand, fnCancelled)) {
-                batch.lsFailed << strPath;
+                batch.lsFailed << MUFileFailure{QString(), strPath, unreadableFileReason()};
                 if (fnSkipped)
                     fnSkipped(QFileInfo(strPath).size());
                 delete pResource;
             }
             continue;
         }
-        if (pManager->addResource(pResource, strPath)) {
+        MUFileFailure failure;
+        if (pManager->addResource(pResource, strPath, &failure)) {
             pCommand->createActionsForAddResource(pResource, false);
         } else {
-            batch.lsFailed << strPath;
+            // The file being copied when the author aborted counts too.
+            if (failure.m_strPath.isEmpty())
+                failure.m_strPath = strPath;
+            batch.lsFailed << failure;
             delete pResource;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/io/mufilefailure.h"
 #include "model/resources/muresource.h"
 
 #include <QList>
@@ -40,9 +41,13 @@ MUResource *createImportResource(const QString &strPath);
 struct ImportBatch {
     QMap<QString, MUResource *> mapResources;
     qint64 nTotalBytes = 0;
-    QStringList lsFailed;
+    // The files that did not come in, each with why.
+    QList<MUFileFailure> lsFailed;
     ~ImportBatch();
 };
+// Why a file of a kind the editor reads did not come in: its content is
+// not of that kind.
+QString unreadableFileReason();
 void prepareImport(const QStringList &lsPaths, ImportBatch &batch);
 
 using CancelCheck = std::function<bool()>;

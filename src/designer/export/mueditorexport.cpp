@@ -9,7 +9,9 @@
 #include "export/muexportfiles.h"
 #include "export/mupagetext.h"
 #include "model/io/mujsonwriter.h"
+#include "model/io/mufilefailure.h"
 #include "model/io/musafewrite.h"
+#include "model/io/muwrittenfiles.h"
 #include "ui/imessagebox.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
@@ -33,6 +35,8 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QUrl>
+
+#include <cerrno>
 
 namespace {
 
@@ -85,12 +89,52 @@ QString MUEditor::writeBaseFor(const QString &strPath) const
     return QFileInfo(strPath).absolutePath();
 }
 
+void MUEditor::noteExportFile(const QString &strPath)
+{
+    if (m_pExportWrites)
+        m_pExportWrites->noteFile(strPath);
+}
+
+void MUEditor::noteExportFolder(const QString &strPath)
+{
+    if (m_pExportWrites)
+        m_pExportWrites->noteFolder(strPath);
+}
+
+void MUEditor::failExport(const MUFileFailure &failure)
+{
+    // What the export added goes before the author reads why: an editor
+    // ended while the box shows leaves no page set behind.
+    QStringList lsReplaced;
+    if (m_pExportWrites) {
+        lsReplaced = m_pExportWrites->replaced();
+        m_pExportWrites->takeBack();
+    }
+    if (lsReplaced.isEmpty()) {
+        failure.report();
+        return;
+    }
+    // Its added files went; those it wrote over cannot come back. The box
+    // says so, and its details list them after where and why it failed.
+    QStringList lsNames;
+    for (const QString &strPath : lsReplaced)
+        lsNames << QDir::toNativeSeparators(strPath);
+    MUFileFailure incomplete = failure.told(
+        failure.m_strMessage + QStringLiteral("\n\n")
+        + tr("The export folder is incomplete: the export wrote over files of an earlier export there and could "
+             "not finish."));
+    incomplete.m_strReason += QStringLiteral("\n\n") + tr("Files written over:") + QLatin1Char('\n')
+        + lsNames.join(QLatin1Char('\n'));
+    incomplete.report();
+}
+
 bool MUEditor::writeTextFile(const QString &strPath, const QByteArray &baText, const QString &strError)
 {
-    QString strWriteError;
+    MUFileFailure failure;
+    noteExportFile(strPath);
     // Pages go into folders that are there: a missing one is a failure.
-    if (!MUSafeWrite::writeFile(writeBaseFor(strPath), strPath, baText, &strWriteError, false)) {
-        inform(MUSafeWrite::withLinkReason(strError, strWriteError));
+    if (!MUSafeWrite::writeFile(writeBaseFor(strPath), strPath, baText, &failure, false)) {
+        failExport(failure.told(strError));
         return false;
     }
     return true;
@@ -107,13 +151,14 @@ bool MUEditor::hasPlayerTemplate(const QString &strFileName)
 bool MUEditor::readPlayerTemplate(const QString &strFileName, QString &strText)
 {
     strText.clear();
+    const QString strPath = QDir(MUEngine::path()).filePath(strFileName);
     if (!hasPlayerTemplate(strFileName)) {
-        inform(tr("Player file is undefined or inaccessible."));
+        MUFileFailure::ofErrno(strPath, ENOENT).told(tr("Player file is undefined or inaccessible.")).report();
         return false;
     }
-    QFile file(QDir(MUEngine::path()).filePath(strFileName));
+    QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        inform(tr("Cannot open player file."));
+        MUFileFailure{tr("Cannot open player file."), strPath, file.errorString()}.report();
         return false;
     }
     strText = decodeUtf8(file.readAll());
@@ -409,10 +454,11 @@ bool MUEditor::exportDataFile(const QString &strPath, bool bPreview, bool bCurre
                    .arg(strReserved));
         return false;
     }
+    noteExportFile(strPath);
     MUSafeFile file(writeBaseFor(strPath), strPath);
     file.setCreateFolders(false);
     if (!file.open(QIODevice::WriteOnly)) {
-        inform(MUSafeWrite::withLinkReason(tr("Cannot write data file."), file.errorText()));
+        failExport(file.failure().told(tr("Cannot write data file.")));
         return false;
     }
 
@@ -426,8 +472,8 @@ bool MUEditor::exportDataFile(const QString &strPath, bool bPreview, bool bCurre
     baText += "\n\tMurel.loadedDocs.push(docData);\n}(OrvikMurel)); ";
 
     if (file.write(baText) != baText.size() || !file.commit()) {
-        inform(tr("Error when writing data file."));
         file.cancelWriting();
+        failExport(file.failure().told(tr("Error when writing data file.")));
         return false;
     }
     return true;

@@ -13,7 +13,9 @@
 #include "model/document/mulocationmanager.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresourcemanager.h"
+#include "model/io/mufilefailure.h"
 #include "model/io/musafewrite.h"
+#include "model/io/muwrittenfiles.h"
 #include "model/util/iutils.h"
 #include "ui/imessagebox.h"
 
@@ -22,7 +24,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QUrl>
+
+#include <cerrno>
 
 void MUEditor::pauseTimeline()
 {
@@ -34,7 +39,8 @@ bool MUEditor::exportPlayerFile(const QString &strPath)
 {
     const QDir dir(MUEngine::path());
     if (!dir.exists() || !dir.exists(QStringLiteral("muplayer.js"))) {
-        inform(tr("Player file is undefined or inaccessible."));
+        failExport(MUFileFailure::ofErrno(dir.filePath(QStringLiteral("muplayer.js")), ENOENT)
+                       .told(tr("Player file is undefined or inaccessible.")));
         return false;
     }
     const QString strSource = dir.filePath(QStringLiteral("muplayer.js"));
@@ -42,9 +48,10 @@ bool MUEditor::exportPlayerFile(const QString &strPath)
     // remove the runtime.
     if (IUtils::resolvedPath(strSource) == IUtils::resolvedPath(strPath))
         return true;
-    QString strError;
-    if (!MUSafeWrite::copyFile(strSource, writeBaseFor(strPath), strPath, &strError, false)) {
-        inform(MUSafeWrite::withLinkReason(tr("Cannot copy player file."), strError));
+    MUFileFailure failure;
+    noteExportFile(strPath);
+    if (!MUSafeWrite::copyFile(strSource, writeBaseFor(strPath), strPath, &failure, false)) {
+        failExport(failure.told(tr("Cannot copy player file.")));
         return false;
     }
     return true;
@@ -230,9 +237,9 @@ bool MUEditor::checkOutputFoldersAreReal(const QDir &dir)
             && MUSafeWrite::relativeBelow(dir.absolutePath(), dir.absoluteFilePath(strRelative), &strBelow))
             lsFolders << strBelow;
     }
-    QString strError;
-    if (!MUSafeWrite::checkFolders(dir.absolutePath(), lsFolders, &strError)) {
-        inform(tr("Unable to export to HTML5.") + QStringLiteral("\n\n") + strError);
+    MUFileFailure failure;
+    if (!MUSafeWrite::checkFolders(dir.absolutePath(), lsFolders, &failure)) {
+        failExport(failure.told(tr("Unable to export to HTML5.")));
         return false;
     }
     return true;
@@ -270,7 +277,9 @@ bool MUEditor::exportToHtml()
     QDir projectDir(pDocument->getLocation());
     QDir resourceDir = projectDir;
     if (!projectDir.exists() || !resourceDir.cd(pDocument->getResourceFolderName())) {
-        inform(tr("Unable to export to HTML5.\nThe resources folder is undefined or inaccessible."));
+        MUFileFailure::ofErrno(pDocument->getResourceFolderPath(), ENOENT)
+            .told(tr("Unable to export to HTML5.\nThe resources folder is undefined or inaccessible."))
+            .report();
         return false;
     }
 
@@ -309,16 +318,24 @@ bool MUEditor::exportToHtml()
     // folder it could replace the project's own files.
     if (!checkedOutputFolder(dir, QString(), nullptr))
         return false;
+    // A failed or aborted export takes back what it added to the folder.
+    MUWrittenFiles written(dir.absolutePath());
+    m_pExportWrites = &written;
+    bool bWritten = false;
+    const auto endWrites = qScopeGuard([this, &written, &bWritten] {
+        m_pExportWrites = nullptr;
+        if (!bWritten)
+            written.takeBack();
+    });
     // A folder named in the dialog that is not there yet (the offered
     // default): made now, inside a real folder, as the export starts.
     if (!QFileInfo::exists(strFolder) && !MUSafeWrite::isLink(strFolder)) {
         const QFileInfo chosen(dir.absolutePath());
-        QString strError;
+        MUFileFailure failure{QString(), strFolder, tr("The folder could not be made.")};
+        noteExportFolder(chosen.absoluteFilePath());
         if (!MUSafeWrite::isRealFolder(chosen.absolutePath())
-            || !MUSafeWrite::makeFolder(chosen.absolutePath(), chosen.fileName(), &strError)) {
-            inform(tr("Unable to export to HTML5.") + QStringLiteral("\n\n")
-                   + (strError.isEmpty() ? tr("The folder \"%1\" could not be made.").arg(QDir::toNativeSeparators(strFolder))
-                                         : strError));
+            || !MUSafeWrite::makeFolder(chosen.absolutePath(), chosen.fileName(), &failure)) {
+            failExport(failure.told(tr("Unable to export to HTML5.")));
             return false;
         }
     }
@@ -329,17 +346,19 @@ bool MUEditor::exportToHtml()
     const WriteBaseReset resetBase{this};
     if (!checkOutputFoldersAreReal(dir))
         return false;
+    // The entry page last: a page set cut short by a failure or a kill
+    // holds no page that opens as if it were whole.
     const QString strEntry = dir.filePath(pDocument->getHTML5EntryFileName());
     if (!exportPlayerFile(dir.filePath(QStringLiteral("muplayer.js")))
-        || !exportHtmlFile(strEntry, false)
         || !exportDataFile(dir.filePath(pDocument->getHTML5DataFileName()), false, false)
         || !exportResources(dir))
         return false;
     m_lsFontsNotEmbedded.clear();
     if (pDocument->isEmbedSystemFont())
         exportFonts(dir);
-    if (!exportCSSFile(dir.filePath(pDocument->getHTML5CSSFileName()), false))
+    if (!exportCSSFile(dir.filePath(pDocument->getHTML5CSSFileName()), false) || !exportHtmlFile(strEntry, false))
         return false;
+    bWritten = true;
     // The export stands without them: their texts fall back to the
     // browser's fonts, which the author should know.
     if (!m_lsFontsNotEmbedded.isEmpty())

@@ -7,6 +7,7 @@
 #include "export/mueditorinform.h"
 #include "export/muexportfiles.h"
 #include "model/document/mudocument.h"
+#include "model/io/mufilefailure.h"
 #include "model/io/musafewrite.h"
 #include "model/resources/mufontutils.h"
 #include "model/resources/muresourcemanager.h"
@@ -17,15 +18,19 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 enum class WalkResult { Done, Failed, Cancelled };
 
-// Copies the files into strFolder. With bStopAtFailure the first failed
-// copy ends the walk; otherwise the others are still tried.
+// Copies the files into strFolder, each noted by fnNote before it is
+// written. With bStopAtFailure the first failed copy ends the walk;
+// otherwise the others are still tried. *pFailure gets the first failure.
 WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::PageFile> &lsCopies,
                      const QString &strBase, const QString &strFolder, const MUCopyProgress &progress,
-                     bool bStopAtFailure)
+                     bool bStopAtFailure, const std::function<void(const QString &)> &fnNote,
+                     MUFileFailure *pFailure)
 {
     bool bOk = true;
     for (const MUExportFiles::PageFile &copy : lsCopies) {
@@ -34,9 +39,14 @@ WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::Pag
         // A single name in the folder: the writer opens the folder without
         // following a link and replaces a link of that name.
         const QString strTarget = QDir(strFolder).filePath(copy.strPageName);
+        MUFileFailure failure{QString(), strTarget, QString()};
+        if (IUtils::isSafeFileName(copy.strPageName))
+            fnNote(strTarget);
         if (!IUtils::isSafeFileName(copy.strPageName)
-            || !pManager->saveResourceAsFile(copy.pResource, strTarget, strBase)) {
-            qWarning() << "Resource not exported:" << copy.strPageName;
+            || !pManager->saveResourceAsFile(copy.pResource, strTarget, strBase, &failure)) {
+            qWarning().noquote() << "Resource not exported:" << failure.text();
+            if (bOk)
+                *pFailure = failure;
             bOk = false;
             if (bStopAtFailure)
                 break;
@@ -96,37 +106,40 @@ bool MUEditor::exportResources(const QDir &dir)
     progress.open(tr("Exporting to HTML5..."), tr("Cancel"), ICore::getMainWindow(), nTotal,
                   {pManager, pPreloaderManager});
 
+    const auto fnNote = [this](const QString &strPath) { noteExportFile(strPath); };
     if (bProjectFiles) {
-        QString strError;
-        if (!MUSafeWrite::makeFolder(strBase, strFolder, &strError)) {
+        MUFileFailure failure;
+        noteExportFolder(strFolder);
+        if (!MUSafeWrite::makeFolder(strBase, strFolder, &failure)) {
             progress.close();
-            inform(MUSafeWrite::withLinkReason(tr("Cannot create folder to export resources."), strError));
+            failExport(failure.told(tr("Cannot create folder to export resources.")));
             return false;
         }
-        const WalkResult eResult = copyFiles(pManager, lsCopies, strBase, strFolder, progress, false);
+        const WalkResult eResult = copyFiles(pManager, lsCopies, strBase, strFolder, progress, false, fnNote, &failure);
         if (eResult == WalkResult::Cancelled)
             return false;
         if (eResult == WalkResult::Failed) {
             progress.close();
-            inform(tr("Error while exporting resource files."));
+            failExport(failure.told(tr("Error while exporting resource files.")));
             return false;
         }
     }
 
     if (bPreloaderFiles) {
-        QString strError;
-        if (!MUSafeWrite::makeFolder(strBase, strPreloaderFolder, &strError)) {
+        MUFileFailure failure;
+        noteExportFolder(strPreloaderFolder);
+        if (!MUSafeWrite::makeFolder(strBase, strPreloaderFolder, &failure)) {
             progress.close();
-            inform(MUSafeWrite::withLinkReason(tr("Error while exporting preloader resources"), strError));
+            failExport(failure.told(tr("Error while exporting preloader resources")));
             return false;
         }
-        const WalkResult eResult =
-            copyFiles(pPreloaderManager, lsPreloaderCopies, strBase, strPreloaderFolder, progress, true);
+        const WalkResult eResult = copyFiles(pPreloaderManager, lsPreloaderCopies, strBase, strPreloaderFolder,
+                                             progress, true, fnNote, &failure);
         if (eResult == WalkResult::Cancelled)
             return false;
         if (eResult == WalkResult::Failed) {
             progress.close();
-            inform(tr("Error when exporting preloader's resources"));
+            failExport(failure.told(tr("Error when exporting preloader's resources")));
             return false;
         }
     }
@@ -145,9 +158,11 @@ bool MUEditor::exportFonts(const QDir &dir)
     // Shows its refusal; the faces then count as not embedded.
     const QString strBase = dir.absolutePath();
     bool bFolder = checkedOutputFolder(dir, strTyped, &strFolder);
-    QString strError;
-    if (bFolder && !MUSafeWrite::makeFolder(strBase, strFolder, &strError)) {
-        qWarning().noquote() << strError;
+    MUFileFailure failure;
+    if (bFolder)
+        noteExportFolder(strFolder);
+    if (bFolder && !MUSafeWrite::makeFolder(strBase, strFolder, &failure)) {
+        qWarning().noquote() << failure.text();
         bFolder = false;
     }
     if (!pDocument->isEmbedSystemFont())
@@ -159,7 +174,10 @@ bool MUEditor::exportFonts(const QDir &dir)
     for (const MUExportedFontInfo &face : m_setExportedFonts) {
         const QString strName = MUExportFiles::fontFileName(face);
         QString strTarget;
-        if (!bFolder || !IUtils::safeChildPath(strFolder, strName, &strTarget)
+        const bool bTarget = bFolder && IUtils::safeChildPath(strFolder, strName, &strTarget);
+        if (bTarget)
+            noteExportFile(strTarget);
+        if (!bTarget
             || !muConvertToWoffFont(MUExportFiles::fontConverterFamily(face.m_strFamily), strTarget, face.m_bBold,
                                     face.m_bItalic, strBase)) {
             m_lsFontsNotEmbedded << MUExportFiles::fontLocalName(face);

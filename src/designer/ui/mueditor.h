@@ -10,6 +10,8 @@
 
 class MUCanvas;
 class MUDocument;
+class MUWrittenFiles;
+struct MUFileFailure;
 class QDir;
 
 // The designer's editor of one open project as the docks, the pages, the
@@ -104,6 +106,16 @@ private:
     // preview; empty otherwise. No folder below it is followed when it is a
     // link.
     QString m_strWriteBase;
+    // What the running export wrote into its folder; null outside an
+    // export.
+    MUWrittenFiles *m_pExportWrites = nullptr;
+    // Before the running export writes a file or makes a folder.
+    void noteExportFile(const QString &strPath);
+    void noteExportFolder(const QString &strPath);
+    // Reports a failure of a page set's write. During an export, what the
+    // export added goes first, and when it wrote over files of an earlier
+    // one the report says so: the folder is incomplete.
+    void failExport(const MUFileFailure &failure);
 
     // @font-face rules of the last font export.
     QString m_strSystemFonts;
@@ -121,8 +133,10 @@ public:
     // was asked, also when it could not be opened.
     bool previewProject(bool bCurrentSceneOnly);
     // Asks for a folder and writes the page set, resources, fonts and style
-    // sheet into it; never empties it. False when cancelled or refused, or
-    // after a failed write (files written so far stay).
+    // sheet into it, the entry page last; never empties it. False when
+    // cancelled or refused, or after a failed write: what the export added
+    // to the folder is taken away again, and files of an earlier export it
+    // wrote over are named as incomplete in the failure's message.
     bool exportToHtml();
     // Saves a package copy of the project; the editor keeps its file.
     bool saveAsPackage();

@@ -158,6 +158,15 @@ inline QStringList boxTexts(const MUMessageBoxResponder &boxes)
     return ls;
 }
 
+// Everything the boxes said, their details included, one a line.
+inline QString boxSays(const MUMessageBoxResponder &boxes)
+{
+    QStringList ls;
+    for (const MUMessageBoxRequest &request : boxes.requests())
+        ls << request.m_strText << request.m_strDetailedText;
+    return ls.join(QLatin1Char('\n'));
+}
+
 // The files a page's document data names ("resources" in "resourceFolder"),
 // as paths relative to the entry page, not encoded: a picture's, an HTML or
 // other file's, each stored format of a sound or video.

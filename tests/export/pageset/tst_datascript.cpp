@@ -9,6 +9,8 @@
 #include "model/resources/mufontresource.h"
 #include "model/resources/mugooglefontinfo.h"
 
+#include <cerrno>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -269,8 +271,11 @@ private slots:
         PageSetFixture fx;
         QVERIFY(!fx.editor()->exportDataFile(fx.path("missing/folder/show.js"), false, false));
         QCOMPARE(m_pBoxes->count(), 1);
-        QCOMPARE(m_pBoxes->requests().first().m_eKind, MUMessageBoxRequest::Information);
-        QCOMPARE(m_pBoxes->requests().first().m_strText, QStringLiteral("Cannot write data file."));
+        const MUMessageBoxRequest &request = m_pBoxes->requests().first();
+        QCOMPARE(request.m_eKind, MUMessageBoxRequest::Warning);
+        QCOMPARE(request.m_strText, QStringLiteral("Cannot write data file."));
+        // Where and why, under the box's details.
+        QCOMPARE(request.m_strDetailedText, fx.path("missing/folder") + "\n" + qt_error_string(ENOENT));
     }
 
 private:

@@ -208,17 +208,22 @@ private slots:
             QCOMPARE(fx.m_lsUrls, QList<QUrl>{QUrl::fromLocalFile(fx.path(strOpened))});
     }
 
-    void aFailedResourceExportStopsBeforeFontsAndStyleSheet()
+    // A resource that cannot be read stops the export before its fonts and
+    // style sheet, names the file and the reason, and takes back the pages
+    // it wrote; the author's own file stays.
+    void aFailedResourceExportStopsAndTakesBackItsPages()
     {
         ExportFixture fx;
         DialogAnswers dialogs;
         dialogs.m_strFolderAnswer = fx.path("out");
-        QDir().mkpath(fx.path("out"));
+        MurelTest::writeFile(fx.path("out/notes.txt"), "the author's");
         fx.doc()->setEmbedSystemFonts(true);
         fx.addFile(MUResource::ResourceImage, "gone.png", "gone.png", QByteArray());
         QVERIFY(!fx.editor()->exportToHtml());
         QCOMPARE(boxTexts(*m_pBoxes), QStringList{"Error while exporting resource files."});
-        QCOMPARE(listTree(fx.path("out")), QStringList({"muplayer.js", "show.html", "show.js"}));
+        QCOMPARE(m_pBoxes->requests().first().m_strDetailedText,
+                 fx.path("project/show_res/gone.png") + "\n" + qt_error_string(ENOENT));
+        QCOMPARE(listTree(fx.path("out")), QStringList{"notes.txt"});
         // Remembered before anything was written.
         QCOMPARE(MULocationManager::getInstance()->getHistoryLocation(fx.doc(), MULocationManager::ExportHtml5Location),
                  fx.path("out"));

@@ -167,8 +167,8 @@ private slots:
             break;
         case Hostile::LinkedFolder:
             QVERIFY(!bWritten);
-            QVERIFY2(boxTexts(*m_pBoxes).join('\n').contains(QRegularExpression("is a (symbolic )?link")),
-                     qPrintable(boxTexts(*m_pBoxes).join('\n')));
+            QVERIFY2(boxSays(*m_pBoxes).contains(QRegularExpression("is a (symbolic )?link")),
+                     qPrintable(boxSays(*m_pBoxes)));
             // Refused before anything was written.
             if (eWriter == Writer::ExportPages)
                 QCOMPARE(listTree(fx.path("out")), QStringList());

@@ -14,10 +14,13 @@
 
 #include "filefixtures.h"
 #include "filesizelimit.h"
+#include "smalldisk.h"
 
 #include <QtWidgets/QUndoCommand>
 #include <QtWidgets/QUndoStack>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -65,7 +68,8 @@ private slots:
     void openBackupThenSave();
     void openFailures();
     void openReadsScenesApartAsWhole();
-    void interruptedSaveKeepsFile();
+    void aFailedSaveNamesThePathAndTheReasonAndKeepsTheFile_data();
+    void aFailedSaveNamesThePathAndTheReasonAndKeepsTheFile();
     void packageRoundTrip();
     void closeFromBackup_data();
     void closeFromBackup();
@@ -234,26 +238,67 @@ void TestDocumentFiles::openFailures()
     QVERIFY(QFileInfo::exists(MUProjectFile::backupPath(m_strProject)));
 }
 
-void TestDocumentFiles::interruptedSaveKeepsFile()
+namespace {
+enum class Disk { Full, ReadOnly, FileSizeLimit };
+}
+Q_DECLARE_METATYPE(Disk)
+
+// The save's sentence stays; the box's details name the project file and
+// the system's reason, and the last saved file is kept.
+void TestDocumentFiles::aFailedSaveNamesThePathAndTheReasonAndKeepsTheFile_data()
 {
+    QTest::addColumn<Disk>("eDisk");
+    QTest::addColumn<QString>("strSentence");
+    QTest::addColumn<int>("nErrno");
+    QTest::newRow("full disk") << Disk::Full << "Error when saving document information." << ENOSPC;
+    QTest::newRow("read-only disk") << Disk::ReadOnly << "Cannot write project data." << EROFS;
+    // Where no small disk can be mounted: a write past the limit fails as
+    // on a full one.
+    QTest::newRow("file size limit") << Disk::FileSizeLimit << "Error when saving document information." << EFBIG;
+}
+
+void TestDocumentFiles::aFailedSaveNamesThePathAndTheReasonAndKeepsTheFile()
+{
+    QFETCH(Disk, eDisk);
+    QFETCH(QString, strSentence);
+    QFETCH(int, nErrno);
+    // Far smaller than the project below.
+    MUSmallDisk disk(m_pDir->path() + QStringLiteral("/disk"), 1 << 20);
+    if (eDisk != Disk::FileSizeLimit && !disk.isMounted())
+        QSKIP("no small disk can be mounted here; the file size limit stands in for it");
+    const QString strProject = eDisk == Disk::FileSizeLimit ? m_strProject : disk.path(QStringLiteral("Demo.murel"));
     MUMessageBoxResponder responder;
     MUDocument doc;
-    doc.setFileName(m_strProject);
+    doc.setFileName(strProject);
     QVERIFY(MUDocumentFiles::save(doc));
-    const QByteArray baSaved = fileBytes(m_strProject);
-    doc.setDescription(QString::fromLatin1(randomBytes(300000).toBase64()));
+    const QByteArray baSaved = fileBytes(strProject);
+    doc.setDescription(QString::fromLatin1(randomBytes(4 << 20).toBase64()));
     makeDirty(doc);
     bool bSaved = true;
-    {
+    switch (eDisk) {
+    case Disk::Full:
+        QVERIFY(disk.fill());
+        bSaved = MUDocumentFiles::save(doc);
+        break;
+    case Disk::ReadOnly:
+        QVERIFY(disk.makeReadOnly());
+        bSaved = MUDocumentFiles::save(doc);
+        break;
+    case Disk::FileSizeLimit: {
         MUFileSizeLimit limit(100000);
         QVERIFY(limit.isActive());
         bSaved = MUDocumentFiles::save(doc);
+        break;
+    }
     }
     QVERIFY(!bSaved);
-    QCOMPARE(responder.requests().value(0).m_strText, QStringLiteral("Error when saving document information."));
-    QCOMPARE(fileBytes(m_strProject), baSaved);
+    QCOMPARE(responder.count(), 1);
+    const MUMessageBoxRequest request = responder.requests().first();
+    QCOMPARE(request.m_strText, strSentence);
+    QCOMPARE(request.m_strDetailedText, strProject + QStringLiteral("\n") + qt_error_string(nErrno));
+    QCOMPARE(fileBytes(strProject), baSaved);
     QVERIFY(!doc.getUndoStack()->isClean());
-    QVERIFY(doc.getFileLocker()->isLocked(m_strProject));
+    QVERIFY(doc.getFileLocker()->isLocked(strProject));
 }
 
 void TestDocumentFiles::packageRoundTrip()

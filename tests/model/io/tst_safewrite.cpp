@@ -41,10 +41,11 @@ namespace {
 
 const QByteArray kVictim("the author's own file");
 
+// Whether a box says strPart, in its text or its details.
 bool anyTextContains(const MUMessageBoxResponder &responder, const QString &strPart)
 {
     for (const MUMessageBoxRequest &request : responder.requests()) {
-        if (request.m_strText.contains(strPart))
+        if (request.m_strText.contains(strPart) || request.m_strDetailedText.contains(strPart))
             return true;
     }
     return false;

@@ -144,7 +144,8 @@ private slots:
         QTest::addColumn<bool>("bMessage");
         QTest::newRow("audio in video") << "tune.mp3" << true;
         QTest::newRow("no format") << "notes.txt" << true;
-        QTest::newRow("unreadable") << "folder.webm" << false;
+        // Said with where and why.
+        QTest::newRow("unreadable") << "folder.webm" << true;
     }
     void refusedOrFailedImportLeavesTheGroup()
     {
@@ -168,6 +169,9 @@ private slots:
         if (bMessage)
             QCOMPARE(fx.boxes.requests().last().m_strText,
                      QStringLiteral("Could not import 1 file(s).\nFile format may not be supported."));
+        if (strFile.startsWith("folder"))
+            QVERIFY2(fx.boxes.requests().last().m_strDetailedText.startsWith(strPath + "\n"),
+                     qPrintable(fx.boxes.requests().last().m_strDetailedText));
     }
 
     void progressOnlyAboveTheLimit_data()

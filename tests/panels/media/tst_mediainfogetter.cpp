@@ -171,12 +171,17 @@ private slots:
         getter()->addPendingResource(m_pDocA.get(), pA, MediaResource::FormatWav);
         ready();
         QCOMPARE(spy.count(), 1);
+        QPointer<MUWebEngineView> pPageOfA = getter()->webView();
         emit m_pDocA->aboutToClose();
         QCOMPARE(getter()->pendingCount(), 1);
         QVERIFY(getter()->resourceExisted(pB, MediaResource::FormatOgg));
         QVERIFY(!getter()->resourceExisted(pA, MediaResource::FormatWav));
-        // B's file is asked at once; the reply for A's file, coming after,
-        // is dropped.
+        // The page that held A's file goes with A; B's file is asked of a
+        // new one as soon as it is ready, and the reply for A's file,
+        // coming after, is dropped.
+        QVERIFY(getter()->webView() && getter()->webView() != pPageOfA);
+        MU_TRY_VERIFY(!pPageOfA);
+        ready();
         QCOMPARE(spy.count(), 2);
         QCOMPARE(spy.at(1).at(2).toString(), fileOf(m_pDocB.get(), pB, MediaResource::FormatOgg));
         getter()->onMetadataLoaded(spy.at(0).at(1).toULongLong(), R"({"duration":7})");
@@ -186,6 +191,26 @@ private slots:
         answer(R"({"duration":3})");
         QCOMPARE(MUMediaMetadataManager::getMetadata(pB, MediaResource::FormatOgg).value("duration").toDouble(), 3.0);
         QCOMPARE(messagesB.count(pB, MediaResource::FormatOgg), 1);
+    }
+
+    // A page that answered about a project's file still holds it: it goes
+    // when that project closes, not when it has been idle long enough.
+    void idlePageGoesWithTheProjectWhoseFileItHolds()
+    {
+        MediaResource *pA = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"h.ogg"});
+        getter()->addPendingResource(m_pDocA.get(), pA, MediaResource::FormatOgg);
+        ready();
+        answer(R"({"duration":1})");
+        QPointer<MUWebEngineView> pPage = getter()->webView();
+        QVERIFY(pPage);
+        QVERIFY(getter()->idleTimer()->isActive());
+        // Another project closing leaves it.
+        emit m_pDocB->aboutToClose();
+        QCOMPARE(getter()->webView(), pPage.data());
+        emit m_pDocA->aboutToClose();
+        QVERIFY(!getter()->webView());
+        QVERIFY(!getter()->idleTimer()->isActive());
+        MU_TRY_VERIFY(!pPage);
     }
 
     void idlePageIsReleasedAndLoadedAgain()

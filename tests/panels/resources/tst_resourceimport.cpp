@@ -1,4 +1,5 @@
 #include "resourcepanelfixture.h"
+#include "filesizelimit.h"
 #include "progresswatch.h"
 
 #include "commands/muresourcetransfer.h"
@@ -20,6 +21,8 @@
 #include <QDropEvent>
 #include <QTimer>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -197,6 +200,25 @@ private slots:
         QCOMPARE(fx.undo()->count(), 0);
         QCOMPARE(fx.boxes.requests().value(0).m_strText,
                  QStringLiteral("Could not import 1 file(s).\nFile format may not be supported."));
+        QCOMPARE(MurelTest::listTree(fx.pDocument->getResourceFolderPath()), QStringList());
+    }
+
+    // A file the disk has no room for is named with the system's reason,
+    // not taken for a format the editor does not read.
+    void aCopyThatFailsNamesThePathAndTheReason()
+    {
+        ResourcePanelFixture fx;
+        fx.activate();
+        const QString strSource = fx.writeBytes("big.bin", 2 << 20);
+        {
+            MUFileSizeLimit limit(1 << 20);
+            QVERIFY(limit.isActive());
+            fx.pPanel->importResourcesFromFiles({strSource});
+        }
+        QCOMPARE(fx.manager()->getIdResourceMap().size(), 0);
+        QCOMPARE(fx.boxes.count(), 1);
+        QCOMPARE(fx.boxes.requests().first().m_strDetailedText,
+                 fx.pDocument->getResourceFolderPath() + "/big.bin\n" + qt_error_string(EFBIG));
         QCOMPARE(MurelTest::listTree(fx.pDocument->getResourceFolderPath()), QStringList());
     }
 

@@ -1,5 +1,6 @@
 #include "folderprobe.h"
 #include "loopbackhttpserver.h"
+#include "processticks.h"
 #include "panels/media/mediafixtures.h"
 #include "waits.h"
 #include "webpagejs.h"
@@ -625,6 +626,47 @@ private slots:
         QCOMPARE(grabs.count(), 0);
         QVERIFY(pView->isResting(pScene));
         QVERIFY(!pView->cache().contains(pScene));
+    }
+
+    // A widget whose script never yields holds the page's process: when its
+    // project closes, shown or behind another, that process ends with the
+    // page instead of running on until the editor ends.
+    void aClosedProjectsBusyWidgetRunsNoMore_data()
+    {
+        QTest::addColumn<bool>("bShown");
+        QTest::newRow("shown") << true;
+        QTest::newRow("behind another project") << false;
+    }
+    void aClosedProjectsBusyWidgetRunsNoMore()
+    {
+        QFETCH(bool, bShown);
+        std::unique_ptr<MUDocument> pBusy = makeScene(bShown ? "BusyShown" : "BusyBehind", true);
+        std::unique_ptr<MUDocument> pOther = makeScene(bShown ? "QuietShown" : "QuietBehind", true);
+        QVERIFY(pBusy && pOther);
+        MUScene *pScene = pBusy->getSceneManager()->getScenes().first();
+        auto *pWidget = static_cast<MUHTMLWidget *>(MUElementFactory::createElement(MU::ElementHTMLWidget));
+        pScene->addElement(pWidget, -1, nullptr);
+        pWidget->setSrcHTML(QStringLiteral("<script>for (;;) {}</script>"));
+
+        auto pView = makeView();
+        pView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs));
+        pView->showDocument(pBusy.get());
+        MU_TRY_VERIFY(pView->offscreenView() && pView->pendingScene() == pScene
+                      && pView->offscreenView()->page()->renderProcessPid() > 0);
+        const qint64 nPid = pView->offscreenView()->page()->renderProcessPid();
+        // The script runs: the page's process keeps using the processor.
+        const qint64 nTicks = cpuTicksOf(nPid);
+        QVERIFY(nTicks >= 0);
+        MU_TRY_VERIFY(cpuTicksOf(nPid) > nTicks + 50);
+        if (!bShown) {
+            // The next project's scene is asked of the page, which is held
+            // and does not draw it.
+            pView->showDocument(pOther.get());
+            MU_TRY_VERIFY(pView->pendingScene() == pOther->getSceneManager()->getScenes().first());
+        }
+        pBusy.reset();
+        MU_TRY_VERIFY(cpuTicksOf(nPid) < 0);
     }
 
     // Two views, each with its page: a page's answers reach its own view

@@ -634,6 +634,7 @@ MUCanvasPaste::FilePaste MUCanvasPaste::pasteFiles(MUDocument *pDocument, MUScen
         const MUResource::ResourceType eType = fileKind(strPath);
         if (eType == MUResource::ResourceNone || (eType == MUResource::ResourceImage && !decodesAsImage(strPath))) {
             ++paste.nFailed;
+            paste.lsFailures << MUFileFailure{QString(), strPath, MUResourceTransfer::unreadableFileReason()};
             continue;
         }
         mapFiles.insert(strPath, eType);
@@ -653,15 +654,20 @@ MUCanvasPaste::FilePaste MUCanvasPaste::pasteFiles(MUDocument *pDocument, MUScen
             if (!MUCanvasInsertion::appendSymbolFile(pCommand, pDocument, pShownScene ? pShownScene : pScene,
                                                      strPath, ptElement, false)) {
                 ++paste.nFailed;
+                paste.lsFailures << MUFileFailure{QString(), strPath, MUResourceTransfer::unreadableFileReason()};
                 continue;
             }
             ++n;
             continue;
         }
         MUResource *pResource = MUResourceTransfer::newFileResource(eType, strPath, true);
-        if (!pManager->addResource(pResource, strPath)) {
+        MUFileFailure failure;
+        if (!pManager->addResource(pResource, strPath, &failure)) {
             delete pResource;
             ++paste.nFailed;
+            if (failure.m_strPath.isEmpty())
+                failure.m_strPath = strPath;
+            paste.lsFailures << failure;
             ++n;
             continue;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/document/mutypes.h"
+#include "model/io/mufilefailure.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -126,6 +127,8 @@ public:
     struct FilePaste {
         MUCommand *pCommand = nullptr;
         int nFailed = 0;
+        // Where and why files did not come in.
+        QList<MUFileFailure> lsFailures;
         bool bCancelled = false;
     };
     // "Paste": imports the files (in path order) and inserts an element per

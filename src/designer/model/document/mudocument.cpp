@@ -417,9 +417,9 @@ bool MUDocument::openTempDocument(int nWidth, int nHeight, int nScenes, bool bRe
         return false;
     }
     setFileName(strFile);
-    QString strError;
-    if (!MUSafeWrite::makeFolder(getWriteBase(), getResourceFolderPath(), &strError)) {
-        qWarning().noquote() << "Cannot create the resource folder of" << strFile << strError;
+    MUFileFailure failure;
+    if (!MUSafeWrite::makeFolder(getWriteBase(), getResourceFolderPath(), &failure)) {
+        qWarning().noquote() << "Cannot create the resource folder of" << strFile << failure.text();
         return false;
     }
     MUBreakpointManager *pBreakpoints = getBreakpointManager();
@@ -553,9 +553,9 @@ bool MUDocument::initPreloaderDocument()
     }
     m_bHasCustomLoader = false;
 
-    QString strError;
-    if (!MUSafeWrite::makeFolder(getWriteBase(), strPreloaderFolder, &strError)) {
-        qWarning().noquote() << strError;
+    MUFileFailure failure;
+    if (!MUSafeWrite::makeFolder(getWriteBase(), strPreloaderFolder, &failure)) {
+        qWarning().noquote() << failure.text();
         return false;
     }
     auto *pPreloader = new MUPreloader();

@@ -5,10 +5,9 @@
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"
-#include "model/io/muproductname.h"
 #include "model/io/musafewrite.h"
-#include "model/services/mupromptservice.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -24,17 +23,21 @@ bool exportSymbolToPackage(MUSymbol *pSymbol, MUDocument *pCurrent, const QStrin
         return false;
     // The work folder is made in the resource folder: a received project
     // that ships it as a link would have it made elsewhere.
-    QString strBelow, strError;
+    QString strBelow;
     if (!MUSafeWrite::relativeBelow(pCurrent->getWriteBase(), strResources, &strBelow))
         return false;
-    if (!MUSafeWrite::checkFolders(pCurrent->getWriteBase(), {strBelow}, &strError)) {
-        MUPromptService::warning(QString::fromLatin1(kProductName), strError);
+    const QString strFailed = QCoreApplication::translate("MUSymbolExport", "Cannot create package file.");
+    MUFileFailure failure;
+    if (!MUSafeWrite::checkFolders(pCurrent->getWriteBase(), {strBelow}, &failure)) {
+        failure.told(strFailed).report();
         return false;
     }
     // Always a new folder, so the clean-up can only remove what it made.
     QTemporaryDir folder(QDir(strResources).filePath(QStringLiteral("XXXXXX")));
-    if (!folder.isValid())
+    if (!folder.isValid()) {
+        MUFileFailure{strFailed, strResources, folder.errorString()}.report();
         return false;
+    }
     const QString strName = QFileInfo(folder.path()).fileName();
 
     auto pTemp = std::make_unique<MUDocument>();

@@ -56,17 +56,19 @@ bool save(MUDocument &doc)
     if (pLocker)
         pLocker->unlock(strPath);
     // Written beside and swapped in whole: a failure keeps the last saved file.
-    QString strError;
-    const MUProjectFile::WriteResult eResult = MUProjectFile::writeFileSafely(strPath, baData, &strError, doc.getWriteBase());
+    MUFileFailure failure;
+    const MUProjectFile::WriteResult eResult =
+        MUProjectFile::writeFileSafely(strPath, baData, &failure, doc.getWriteBase());
     if (pLocker)
         pLocker->lock(strPath);
     if (eResult != MUProjectFile::WriteOk) {
-        inform(MUSafeWrite::withLinkReason(MUProjectFile::writeErrorText(eResult), strError));
+        failure.told(MUProjectFile::writeErrorText(eResult)).report();
         return false;
     }
     if (MUResourceManager *pManager = doc.getResourceManager()) {
-        if (!pManager->saveAllSymbolsState()) {
-            inform(documentFilesTr("Cannot save project. Some symbols cannot be saved."));
+        MUFileFailure symbolFailure;
+        if (!pManager->saveAllSymbolsState(&symbolFailure)) {
+            symbolFailure.told(documentFilesTr("Cannot save project. Some symbols cannot be saved.")).report();
             return false;
         }
     }
@@ -113,10 +115,10 @@ bool saveBackup(MUDocument &doc)
     doc.addFileHistory(MUProjectFile::backupFileName(strPath), false);
     // A link at the backup's name is replaced by the backup, never written
     // through; a linked folder on the way refuses it.
-    QString strError;
-    if (MUProjectFile::writeFileSafely(MUProjectFile::backupPath(strPath), baData, &strError, doc.getWriteBase())
+    MUFileFailure failure;
+    if (MUProjectFile::writeFileSafely(MUProjectFile::backupPath(strPath), baData, &failure, doc.getWriteBase())
         != MUProjectFile::WriteOk) {
-        qWarning().noquote() << "Backup not written:" << strError;
+        qWarning().noquote() << "Backup not written:" << failure.text();
         return false;
     }
     return true;

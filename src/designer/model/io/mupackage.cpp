@@ -58,18 +58,6 @@ qint64 packedAtMost(qint64 nSize, qint64 nAllocated)
     return nHeld + nHeld / 256 + (nSize - nHeld) / 500 + (qint64(1) << 20);
 }
 
-// Shows a package failure: strMessage, with the file it is about and the
-// reason in its details, for the author to act on.
-void showFailure(const QString& strMessage, const QString& strPath, const QString& strReason)
-{
-    QString strDetails;
-    if (!strPath.isEmpty())
-        strDetails = QDir::toNativeSeparators(strPath);
-    if (!strReason.isEmpty())
-        strDetails += (strDetails.isEmpty() ? QString() : QStringLiteral("\n")) + strReason;
-    MUPromptService::warningWithDetails(QString::fromLatin1(kProductName), strMessage, strDetails);
-}
-
 } // namespace
 
 // ---- Writer -------------------------------------------------------------
@@ -87,12 +75,6 @@ void MUPackageWriter::setPreloader(const QByteArray& baJson, const QStringList& 
     m_bHasPreloader = true;
     m_baPreloader = baJson;
     m_lsPreloaderFiles = lsFiles;
-}
-
-void MUPackageWriter::fail(const Failure& failure)
-{
-    if (!failure.m_strMessage.isEmpty())
-        showFailure(failure.m_strMessage, failure.m_strPath, failure.m_strReason);
 }
 
 bool MUPackageWriter::isCancelled()
@@ -313,7 +295,7 @@ bool MUPackageWriter::write(const QString& strFileName)
     Failure failure;
     QList<Item> lsItems;
     if (!listItems(strFileName, &lsItems, &failure)) {
-        fail(failure);
+        failure.report();
         return false;
     }
     // Each entry written, then read back: its bytes and its share, twice.
@@ -327,7 +309,7 @@ bool MUPackageWriter::write(const QString& strFileName)
         m_pWork = nullptr;
     });
     if (!bWritten) {
-        fail(failure);
+        failure.report();
         return false;
     }
     if (m_bShowSuccess)
@@ -362,8 +344,7 @@ void MUPackageReader::message(const QString& strMessage)
 
 void MUPackageReader::fail(const QString& strMessage, const QString& strPath, const QString& strReason)
 {
-    if (!strMessage.isEmpty())
-        showFailure(strMessage, strPath, strReason);
+    MUFileFailure{strMessage, strPath, strReason}.report();
 }
 
 bool MUPackageReader::isCancelled()
@@ -593,13 +574,13 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     }
     // The folders the package unpacks into must be real folders: a folder
     // left there as a link would carry the files elsewhere.
-    QString strLinkError;
+    MUFileFailure linkFailure;
     if (!MUSafeWrite::checkFolders(strFolder,
                                    {strResFolder, strResFolder + QStringLiteral("/preloader"),
                                     strResFolder + QStringLiteral("/preloader/preloader_res")},
-                                   &strLinkError)
+                                   &linkFailure)
         && QFileInfo::exists(strFolder)) {
-        fail(strLinkError, strFolder);
+        linkFailure.told(tr("Cannot create folder to extract resource files.")).report();
         return false;
     }
     // A failed or cancelled extraction takes away the folders it made; once
@@ -668,9 +649,9 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         made.bKeep = bPlaced;
     }
     for (const Note& note : qAsConst(lsNotes))
-        fail(note);
+        note.report();
     if (!bPlaced) {
-        fail(failure);
+        failure.report();
         return false;
     }
     return true;
@@ -713,7 +694,7 @@ bool MUPackageReader::unpackAndPlace(const QString& strFileName, const QString& 
         if (!pSource || !target.open(QIODevice::WriteOnly)) {
             const QString strPath = pSource ? strFinal : strFileName;
             const QString strReason =
-                pSource ? target.errorText() : tr("The entry %1 cannot be read.").arg(entry.m_strName);
+                pSource ? target.failure().m_strReason : tr("The entry %1 cannot be read.").arg(entry.m_strName);
             if (pSource)
                 zip.closeEntry();
             // A skipped entry still counts as done, so that the progress
@@ -763,7 +744,7 @@ bool MUPackageReader::unpackAndPlace(const QString& strFileName, const QString& 
         }
         if (eResult == CopyWriteError || !target.commit())
             return stop(entry.m_bPreloader ? tr("Cannot write preloader file.") : tr("Cannot write project data."),
-                        strFinal, target.errorText());
+                        strFinal, target.failure().m_strReason);
         if (eResult != CopyOk || !bIntact || nCopied != entry.m_nSize) {
             qWarning() << "Package entry damaged:" << entry.m_strName;
             return stop(tr("The package file is damaged and cannot be opened."), strFileName,
@@ -797,22 +778,22 @@ bool MUPackageReader::place(const QString& strFolder, const QString& strName, co
     // Puts back what was there, and takes away the folders made.
     auto putBack = [&](const QString& strMessage, const QString& strPath = QString(),
                        const QString& strReason = QString()) {
-        QString strError;
+        MUFileFailure moveFailure;
         for (int i = lsPlaced.size() - 1; i >= 0; --i) {
-            if (!MUSafeWrite::moveFile(strFolder, lsPlaced.at(i), strStaging, lsPlaced.at(i), &strError))
-                qWarning().noquote() << "Cannot take back" << lsPlaced.at(i) << strError;
+            if (!MUSafeWrite::moveFile(strFolder, lsPlaced.at(i), strStaging, lsPlaced.at(i), &moveFailure))
+                qWarning().noquote() << "Cannot take back" << lsPlaced.at(i) << moveFailure.text();
         }
         IUtils::removeEmptyFolders(lsMadeFolders);
         for (int i = lsSetAside.size() - 1; i >= 0; --i) {
-            if (!MUSafeWrite::moveFile(strStaging, strAside + lsSetAside.at(i), strFolder, lsSetAside.at(i), &strError))
-                qWarning().noquote() << "Cannot put back" << lsSetAside.at(i) << strError;
+            if (!MUSafeWrite::moveFile(strStaging, strAside + lsSetAside.at(i), strFolder, lsSetAside.at(i),
+                                       &moveFailure))
+                qWarning().noquote() << "Cannot put back" << lsSetAside.at(i) << moveFailure.text();
         }
         *pFailure = {strMessage, strPath, strReason};
         return false;
     };
     auto setAside = [&](const QString& strRel) {
-        QString strError;
-        if (!MUSafeWrite::moveFile(strFolder, strRel, strStaging, strAside + strRel, &strError))
+        if (!MUSafeWrite::moveFile(strFolder, strRel, strStaging, strAside + strRel))
             return false;
         lsSetAside << strRel;
         return true;
@@ -832,20 +813,21 @@ bool MUPackageReader::place(const QString& strFolder, const QString& strName, co
         if (!exists(strRel))
             lsMadeFolders.prepend(strFolder + QLatin1Char('/') + strRel);
     }
-    QString strFolderError;
-    if (!MUSafeWrite::makeFolder(strFolder, strResFolder, &strFolderError))
-        return putBack(MUSafeWrite::withLinkReason(tr("Cannot create folder to extract resource files."), strFolderError),
-                       strFolder + QLatin1Char('/') + strResFolder, strFolderError);
+    MUFileFailure folderFailure;
+    if (!MUSafeWrite::makeFolder(strFolder, strResFolder, &folderFailure))
+        return putBack(tr("Cannot create folder to extract resource files."), folderFailure.m_strPath,
+                       folderFailure.m_strReason);
     // Each file moves in without following a link: a file of the same name
     // (or a link of that name) is set aside, never written through.
     for (const QString& strRel : lsStaged) {
         if (isCancelled())
             return putBack(QString());
         const QString strFinal = strFolder + QLatin1Char('/') + strRel;
-        QString strError;
+        MUFileFailure moveFailure;
         if ((exists(strRel) && !setAside(strRel))
-            || !MUSafeWrite::moveFile(strStaging, strRel, strFolder, strRel, &strError))
-            return putBack(MUSafeWrite::withLinkReason(tr("Cannot write project data."), strError), strFinal, strError);
+            || !MUSafeWrite::moveFile(strStaging, strRel, strFolder, strRel, &moveFailure))
+            return putBack(tr("Cannot write project data."),
+                           moveFailure.hasPlace() ? moveFailure.m_strPath : strFinal, moveFailure.m_strReason);
         lsPlaced << strRel;
         if (m_pWork)
             m_pWork->add(kEntryWorkUnits);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/io/mufilefailure.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
@@ -82,21 +84,14 @@ private:
         QString m_strBeginError; // the entry cannot be begun
         QString m_strWriteError; // the entry was not written completely
     };
-    struct Failure
-    {
-        QString m_strMessage; // none when cancelled
-        QString m_strPath;
-        QString m_strReason;
-    };
+    // A failure's message is empty when the work was cancelled.
+    using Failure = MUFileFailure;
     // The items of the package in their order, each judged as the reader
     // would judge it from what is known before writing; false with *pFailure
     // when the package is refused.
     bool listItems(const QString& strFileName, QList<Item>* plsItems, Failure* pFailure) const;
     // The work itself, on whatever thread it runs.
     bool writeArchive(const QString& strFileName, const QList<Item>& lsItems, Failure* pFailure);
-    // Shows strMessage (none when empty) with the file it is about and the
-    // system's reason in its details.
-    void fail(const Failure& failure);
     bool copyInto(QIODevice* pSource, QIODevice* pTarget);
     bool isCancelled();
 
@@ -236,12 +231,7 @@ private:
     };
     // A message for the author, with the file it is about and the reason
     // in its details.
-    struct Note
-    {
-        QString m_strMessage;
-        QString m_strPath;
-        QString m_strReason;
-    };
+    using Note = MUFileFailure;
     // Reads the archive's directory into *plsEntries, refusing one that
     // states or holds too many entries; the refusal, or empty.
     QString readDirectory(MUZipReader* pZip, QList<MUZipEntryInfo>* plsEntries) const;
@@ -266,7 +256,6 @@ private:
     void message(const QString& strMessage);
     // A failure, with the file it is about and the reason in its details.
     void fail(const QString& strMessage, const QString& strPath, const QString& strReason = QString());
-    void fail(const Note& failure) { fail(failure.m_strMessage, failure.m_strPath, failure.m_strReason); }
     bool isCancelled();
 
     MULongTask::Work* m_pWork = nullptr;

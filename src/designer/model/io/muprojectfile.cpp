@@ -26,6 +26,7 @@
 #include <chrono>
 #include <memory>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -703,7 +704,7 @@ QString readErrorText(ReadResult eResult, const QString& strPath)
     return QString();
 }
 
-WriteResult writeFileSafely(const QString& strPath, const QByteArray& baData, QString* pstrError,
+WriteResult writeFileSafely(const QString& strPath, const QByteArray& baData, MUFileFailure* pFailure,
                             const QString& strBase)
 {
     // By default the project's own folder is the base: it is where the
@@ -712,13 +713,13 @@ WriteResult writeFileSafely(const QString& strPath, const QByteArray& baData, QS
     MUSafeFile file(strBase.isEmpty() ? fiPath.absolutePath() : strBase, fiPath.absoluteFilePath());
     file.setCreateFolders(false);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (pstrError)
-            *pstrError = file.errorText();
+        if (pFailure)
+            *pFailure = file.failure();
         return WriteOpenFailed;
     }
     if (file.write(baData) != baData.size() || !file.commit()) {
-        if (pstrError)
-            *pstrError = file.errorText();
+        if (pFailure)
+            *pFailure = file.failure();
         file.cancelWriting();
         return WriteIncomplete;
     }
@@ -947,12 +948,15 @@ bool cleanTempProject(const QString& strProject)
     return bOk;
 }
 
-bool copyFileVerified(const QString& strSource, const QString& strTarget, const QString& strBase)
+bool copyFileVerified(const QString& strSource, const QString& strTarget, const QString& strBase,
+                      MUFileFailure* pFailure)
 {
     const QString strTargetBase = strBase.isEmpty() ? QFileInfo(strTarget).absolutePath() : strBase;
-    QString strError;
-    if (!MUSafeWrite::copyFile(strSource, strTargetBase, QFileInfo(strTarget).absoluteFilePath(), &strError)) {
-        qWarning().noquote() << strError;
+    MUFileFailure failure;
+    if (!MUSafeWrite::copyFile(strSource, strTargetBase, QFileInfo(strTarget).absoluteFilePath(), &failure)) {
+        qWarning().noquote() << failure.text();
+        if (pFailure)
+            *pFailure = failure;
         return false;
     }
     return true;
@@ -1026,7 +1030,9 @@ bool moveProject(MUProjectMove& move)
     const QString strTargetDir = QFileInfo(strTarget).absolutePath();
 
     if (!QFileInfo(strTargetDir).isDir()) {
-        MUPromptService::information(strTitle, projectFileTr("The destination directory is invalid."));
+        MUFileFailure::ofErrno(strTargetDir, QFileInfo::exists(strTargetDir) ? ENOTDIR : ENOENT)
+            .told(projectFileTr("The destination directory is invalid."))
+            .report();
         return false;
     }
     // Onto its own place (a new project is made in its folder before its
@@ -1089,13 +1095,14 @@ bool moveProject(MUProjectMove& move)
         pStaging.reset(new QTemporaryDir(strTargetDir + QStringLiteral("/.murel-save-XXXXXX")));
         QTemporaryDir& staging = *pStaging;
         if (!staging.isValid()) {
-            MUPromptService::information(strTitle, projectFileTr("Error when saving resource file."));
+            MUFileFailure{projectFileTr("Error when saving resource file."), strTargetDir, staging.errorString()}
+                .report();
             return false;
         }
         qint64 nUnits = 0;
         for (const Staged& staged : qAsConst(lsStaged))
             nUnits += staged.nSize + kFileWorkUnits;
-        QString strCopyError;
+        MUFileFailure copyFailure;
         bool bCopied = false;
         bool bCancelled = false;
         MULongTask::run(projectFileTr("Saving project..."), projectFileTr("Abort"), nUnits,
@@ -1103,7 +1110,7 @@ bool moveProject(MUProjectMove& move)
                             bCopied = true;
                             for (const Staged& staged : qAsConst(lsStaged)) {
                                 const QString strRel = QDir(strTargetDir).relativeFilePath(staged.strTo);
-                                if (!MUSafeWrite::copyFile(staged.strFrom, staging.path(), strRel, &strCopyError, true,
+                                if (!MUSafeWrite::copyFile(staged.strFrom, staging.path(), strRel, &copyFailure, true,
                                                            &work)) {
                                     bCopied = false;
                                     break;
@@ -1121,8 +1128,7 @@ bool moveProject(MUProjectMove& move)
         if (bCancelled)
             return false;
         if (!bCopied) {
-            MUPromptService::information(
-                strTitle, MUSafeWrite::withLinkReason(projectFileTr("Error when saving resource file."), strCopyError));
+            copyFailure.told(projectFileTr("Error when saving resource file.")).report();
             return false;
         }
     }
@@ -1131,16 +1137,17 @@ bool moveProject(MUProjectMove& move)
     const QString strOld = oldPath(strSource);
     QFile::remove(strOld);
     const bool bHadSaved = QFileInfo(strSource).isFile();
-    if (bHadSaved && !copyFileVerified(strSource, strOld)) {
-        MUPromptService::information(strTitle, projectFileTr("Could not copy project file."));
+    MUFileFailure projectFailure;
+    if (bHadSaved && !copyFileVerified(strSource, strOld, QString(), &projectFailure)) {
+        projectFailure.told(projectFileTr("Could not copy project file.")).report();
         return false;
     }
     if (!move.m_fnSaveInPlace || !move.m_fnSaveInPlace()) {
         QFile::remove(strOld);
         return false;
     }
-    if (!copyFileVerified(strSource, strTarget, strTargetDir)) {
-        MUPromptService::information(strTitle, projectFileTr("Could not copy project file."));
+    if (!copyFileVerified(strSource, strTarget, strTargetDir, &projectFailure)) {
+        projectFailure.told(projectFileTr("Could not copy project file.")).report();
         return false;
     }
     QFile::remove(backupPath(strTarget));
@@ -1158,10 +1165,9 @@ bool moveProject(MUProjectMove& move)
     if (move.m_bTemp)
         QFile::remove(strSource);
 
-    QString strFolderError;
-    if (IUtils::isSafeFileName(strR1) && !MUSafeWrite::makeFolder(strTargetDir, strR1, &strFolderError)) {
-        MUPromptService::information(
-            strTitle, MUSafeWrite::withLinkReason(projectFileTr("Error when saving resource file."), strFolderError));
+    MUFileFailure folderFailure;
+    if (IUtils::isSafeFileName(strR1) && !MUSafeWrite::makeFolder(strTargetDir, strR1, &folderFailure)) {
+        folderFailure.told(projectFileTr("Error when saving resource file.")).report();
         return false;
     }
 
@@ -1200,11 +1206,10 @@ bool moveProject(MUProjectMove& move)
         const bool bStagedAsIs = itStaged != lsStaged.cend() && fromNow.size() == itStaged->nSize
             && fromNow.lastModified() == itStaged->modified;
         const QString strRel = QDir(strTargetDir).relativeFilePath(strTo);
-        QString strCopyError;
-        if (bStagedAsIs ? !MUSafeWrite::moveFile(pStaging->path(), strRel, strTargetDir, strRel, &strCopyError)
-                        : !MUSafeWrite::copyFile(strFrom, strTargetDir, strTo, &strCopyError)) {
-            MUPromptService::information(
-                strTitle, MUSafeWrite::withLinkReason(projectFileTr("Error when saving resource file."), strCopyError));
+        MUFileFailure copyFailure;
+        if (bStagedAsIs ? !MUSafeWrite::moveFile(pStaging->path(), strRel, strTargetDir, strRel, &copyFailure)
+                        : !MUSafeWrite::copyFile(strFrom, strTargetDir, strTo, &copyFailure)) {
+            copyFailure.told(projectFileTr("Error when saving resource file.")).report();
             return false;
         }
         if (move.m_pLocker) {

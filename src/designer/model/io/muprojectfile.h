@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 
+struct MUFileFailure;
 
 // The files of a project on disk (project file D/B.murel, its resource folder
 // D/B_res, the backup D/B.murelbak, the ".old" copy and the "Open Both" copy)
@@ -97,9 +98,9 @@ enum WriteResult { WriteOk, WriteOpenFailed, WriteIncomplete };
 // it only when every byte was written; on any failure the previous file
 // stays as it was. Written by MUSafeWrite below strPath's folder: a link at
 // strPath is replaced, never written through; no folder below strBase (by
-// default strPath's own folder) is followed when it is a link. *pstrError
-// (optional) says why a write failed.
-WriteResult writeFileSafely(const QString& strPath, const QByteArray& baData, QString* pstrError = nullptr,
+// default strPath's own folder) is followed when it is a link. *pFailure
+// (optional) says where and why a write failed.
+WriteResult writeFileSafely(const QString& strPath, const QByteArray& baData, MUFileFailure* pFailure = nullptr,
                             const QString& strBase = QString());
 // The project object as compact JSON, written as above.
 WriteResult writeProject(const QString& strPath, const QJsonObject& joData);
@@ -165,7 +166,8 @@ bool cleanTempProject(const QString& strProject);
 // source is opened read-only. The target is written by MUSafeWrite below
 // strBase (by default the target's own folder): nothing below the base is
 // followed when it is a link.
-bool copyFileVerified(const QString& strSource, const QString& strTarget, const QString& strBase = QString());
+bool copyFileVerified(const QString& strSource, const QString& strTarget, const QString& strBase = QString(),
+                      MUFileFailure* pFailure = nullptr);
 
 } // namespace MUProjectFile
 

@@ -9,7 +9,6 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,16 +46,28 @@ void closeKeepingErrno(int nFd)
     errno = nError;
 }
 
-void setError(QString* pstrError, const QString& strText)
+void setFailure(MUFileFailure* pFailure, const MUFileFailure& failure)
 {
-    if (pstrError)
-        *pstrError = strText;
+    if (pFailure)
+        *pFailure = failure;
 }
 
-QString cannotWriteText(const QString& strPath, int nError)
+MUFileFailure cannotWrite(const QString& strPath, int nError)
 {
-    return safeWriteTr("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(strPath),
-                                                       QString::fromLocal8Bit(std::strerror(nError)));
+    return MUFileFailure::ofErrno(strPath, nError);
+}
+
+// A folder below the base that is a link: nothing is written through it.
+MUFileFailure linkedFolder(const QString& strFolder)
+{
+    return {QString(), strFolder,
+            safeWriteTr("The folder is a link to another place. Files are not written through it; nothing was "
+                        "written.")};
+}
+
+MUFileFailure cannotRead(const QString& strPath, const QFile& file)
+{
+    return {QString(), strPath, file.errorString()};
 }
 
 bool isLinkAt(int nDirFd, const QByteArray& baName)
@@ -96,10 +107,11 @@ bool relativeTo(const QString& strBase, const QString& strPath, QStringList* pls
 
 enum StepResult { StepOpened, StepMissing, StepFailed };
 
-// Opens the folders lsSteps below nBaseFd as openFolderBelow() does, with a
-// message for the step that failed. *pnFd gets the last folder's descriptor.
+// Opens the folders lsSteps below nBaseFd as openFolderBelow() does, with
+// the failure of the step that failed. *pnFd gets the last folder's
+// descriptor.
 StepResult openSteps(int nBaseFd, const QString& strBase, const QStringList& lsSteps, bool bCreate, int* pnFd,
-                     QString* pstrError)
+                     MUFileFailure* pFailure)
 {
     int nFailed = -1;
     int nParentFd = -1;
@@ -116,17 +128,17 @@ StepResult openSteps(int nBaseFd, const QString& strBase, const QStringList& lsS
     }
     const QString strPath = joined(strBase, QStringList(lsSteps.mid(0, nFailed + 1)).join(QLatin1Char('/')));
     const bool bLink = nParentFd >= 0 && isLinkAt(nParentFd, QFile::encodeName(lsSteps.value(nFailed)));
-    setError(pstrError, bLink ? MUSafeWrite::linkedFolderText(strPath) : cannotWriteText(strPath, nError));
+    setFailure(pFailure, bLink ? linkedFolder(strPath) : cannotWrite(strPath, nError));
     if (nParentFd >= 0 && nParentFd != nBaseFd)
         ::close(nParentFd);
     errno = nError;
     return StepFailed;
 }
 
-int openBase(const QString& strBase, bool bCreate, QString* pstrError)
+int openBase(const QString& strBase, bool bCreate, MUFileFailure* pFailure)
 {
     if (strBase.isEmpty()) {
-        setError(pstrError, cannotWriteText(strBase, ENOENT));
+        setFailure(pFailure, cannotWrite(strBase, ENOENT));
         return -1;
     }
     // The base was chosen by the author: a link there is followed, and a
@@ -136,7 +148,7 @@ int openBase(const QString& strBase, bool bCreate, QString* pstrError)
     if (nFd < 0 && errno == ENOENT && bCreate && QDir().mkpath(strBase))
         nFd = ::open(baBase.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (nFd < 0)
-        setError(pstrError, cannotWriteText(strBase, errno));
+        setFailure(pFailure, cannotWrite(strBase, errno));
     return nFd;
 }
 
@@ -187,22 +199,6 @@ bool relativeBelow(const QString& strBase, const QString& strPath, QString* pstr
     return true;
 }
 
-QString linkedFolderText(const QString& strFolder)
-{
-    return safeWriteTr("The folder \"%1\" is a link to another place. Files are not written through it; "
-                       "nothing was written.")
-        .arg(QDir::toNativeSeparators(strFolder));
-}
-
-QString withLinkReason(const QString& strMessage, const QString& strError)
-{
-    const QString strTemplate = linkedFolderText(QString(QChar(1)));
-    const int nMark = strTemplate.indexOf(QChar(1));
-    const bool bLinked = nMark >= 0 && strError.startsWith(strTemplate.left(nMark))
-        && strError.endsWith(strTemplate.mid(nMark + 1));
-    return bLinked ? strMessage + QStringLiteral("\n\n") + strError : strMessage;
-}
-
 bool isLink(const QString& strPath)
 {
     struct stat st;
@@ -215,22 +211,22 @@ bool isRealFolder(const QString& strPath)
     return !strPath.isEmpty() && ::lstat(QFile::encodeName(strPath).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int openFolder(const QString& strBase, const QString& strRelative, bool bCreate, QString* pstrError)
+int openFolder(const QString& strBase, const QString& strRelative, bool bCreate, MUFileFailure* pFailure)
 {
     const QString strCleanBase = absoluteBase(strBase);
     QStringList lsSteps;
     if (!relativeTo(strCleanBase, strRelative, &lsSteps)) {
-        setError(pstrError, cannotWriteText(strRelative, EINVAL));
+        setFailure(pFailure, cannotWrite(strRelative, EINVAL));
         return -1;
     }
-    const int nBaseFd = openBase(strCleanBase, bCreate, pstrError);
+    const int nBaseFd = openBase(strCleanBase, bCreate, pFailure);
     if (nBaseFd < 0)
         return -1;
     int nFd = -1;
-    const StepResult eResult = openSteps(nBaseFd, strCleanBase, lsSteps, bCreate, &nFd, pstrError);
+    const StepResult eResult = openSteps(nBaseFd, strCleanBase, lsSteps, bCreate, &nFd, pFailure);
     if (eResult != StepOpened) {
         if (eResult == StepMissing)
-            setError(pstrError, cannotWriteText(joined(strCleanBase, lsSteps.join(QLatin1Char('/'))), ENOENT));
+            setFailure(pFailure, cannotWrite(joined(strCleanBase, lsSteps.join(QLatin1Char('/'))), ENOENT));
         closeKeepingErrno(nBaseFd);
         return -1;
     }
@@ -239,25 +235,25 @@ int openFolder(const QString& strBase, const QString& strRelative, bool bCreate,
     return nFd;
 }
 
-bool checkFolders(const QString& strBase, const QStringList& lsRelative, QString* pstrError)
+bool checkFolders(const QString& strBase, const QStringList& lsRelative, MUFileFailure* pFailure)
 {
     const QString strCleanBase = absoluteBase(strBase);
     // A base not made yet holds nothing to refuse.
     if (!strCleanBase.isEmpty() && !QFileInfo::exists(strCleanBase) && !isLink(strCleanBase))
         return true;
-    const int nBaseFd = openBase(strCleanBase, false, pstrError);
+    const int nBaseFd = openBase(strCleanBase, false, pFailure);
     if (nBaseFd < 0)
         return false;
     bool bOk = true;
     for (const QString& strRelative : lsRelative) {
         QStringList lsSteps;
         if (!relativeTo(strCleanBase, strRelative, &lsSteps)) {
-            setError(pstrError, cannotWriteText(strRelative, EINVAL));
+            setFailure(pFailure, cannotWrite(strRelative, EINVAL));
             bOk = false;
             break;
         }
         int nFd = -1;
-        const StepResult eResult = openSteps(nBaseFd, strCleanBase, lsSteps, false, &nFd, pstrError);
+        const StepResult eResult = openSteps(nBaseFd, strCleanBase, lsSteps, false, &nFd, pFailure);
         if (eResult == StepFailed) {
             bOk = false;
             break;
@@ -269,43 +265,43 @@ bool checkFolders(const QString& strBase, const QStringList& lsRelative, QString
     return bOk;
 }
 
-bool makeFolder(const QString& strBase, const QString& strRelative, QString* pstrError)
+bool makeFolder(const QString& strBase, const QString& strRelative, MUFileFailure* pFailure)
 {
-    const int nFd = openFolder(strBase, strRelative, true, pstrError);
+    const int nFd = openFolder(strBase, strRelative, true, pFailure);
     if (nFd < 0)
         return false;
     ::close(nFd);
     return true;
 }
 
-bool writeFile(const QString& strBase, const QString& strPath, const QByteArray& baData, QString* pstrError,
+bool writeFile(const QString& strBase, const QString& strPath, const QByteArray& baData, MUFileFailure* pFailure,
                bool bCreateFolders)
 {
     MUSafeFile file(strBase, strPath);
     file.setCreateFolders(bCreateFolders);
     if (!file.open(QIODevice::WriteOnly)) {
-        setError(pstrError, file.errorText());
+        setFailure(pFailure, file.failure());
         return false;
     }
     if (file.write(baData) != baData.size() || !file.commit()) {
-        setError(pstrError, file.errorText());
+        setFailure(pFailure, file.failure());
         return false;
     }
     return true;
 }
 
-bool copyFile(const QString& strSource, const QString& strBase, const QString& strPath, QString* pstrError,
+bool copyFile(const QString& strSource, const QString& strBase, const QString& strPath, MUFileFailure* pFailure,
               bool bCreateFolders, MULongTask::Work* pWork)
 {
     QFile source(strSource);
     if (!source.open(QIODevice::ReadOnly)) {
-        setError(pstrError, safeWriteTr("Cannot read \"%1\".").arg(QDir::toNativeSeparators(strSource)));
+        setFailure(pFailure, cannotRead(strSource, source));
         return false;
     }
     MUSafeFile target(strBase, strPath);
     target.setCreateFolders(bCreateFolders);
     if (!target.open(QIODevice::WriteOnly)) {
-        setError(pstrError, target.errorText());
+        setFailure(pFailure, target.failure());
         return false;
     }
     QByteArray baBuffer(1048576, Qt::Uninitialized);
@@ -315,13 +311,13 @@ bool copyFile(const QString& strSource, const QString& strBase, const QString& s
             return false;
         const qint64 nRead = source.read(baBuffer.data(), baBuffer.size());
         if (nRead < 0) {
-            setError(pstrError, safeWriteTr("Cannot read \"%1\".").arg(QDir::toNativeSeparators(strSource)));
+            setFailure(pFailure, cannotRead(strSource, source));
             return false;
         }
         if (nRead == 0)
             break;
         if (target.write(baBuffer.constData(), nRead) != nRead) {
-            setError(pstrError, target.errorText());
+            setFailure(pFailure, target.failure());
             return false;
         }
         nCopied += nRead;
@@ -330,18 +326,18 @@ bool copyFile(const QString& strSource, const QString& strBase, const QString& s
     }
     // A source that shrank while it was read is not taken for whole.
     if (nCopied != source.size()) {
-        setError(pstrError, safeWriteTr("Cannot read \"%1\".").arg(QDir::toNativeSeparators(strSource)));
+        setFailure(pFailure, {QString(), strSource, safeWriteTr("The file changed while it was read.")});
         return false;
     }
     if (!target.commit()) {
-        setError(pstrError, target.errorText());
+        setFailure(pFailure, target.failure());
         return false;
     }
     return true;
 }
 
 bool moveFile(const QString& strFromBase, const QString& strFrom, const QString& strToBase, const QString& strTo,
-              QString* pstrError)
+              MUFileFailure* pFailure)
 {
     QString strFromRelative, strFromFolder, strFromName;
     QString strToRelative, strToFolder, strToName;
@@ -349,13 +345,13 @@ bool moveFile(const QString& strFromBase, const QString& strFrom, const QString&
     const QString strCleanToBase = absoluteBase(strToBase);
     if (!splitFilePath(strCleanFromBase, strFrom, &strFromRelative, &strFromFolder, &strFromName)
         || !splitFilePath(strCleanToBase, strTo, &strToRelative, &strToFolder, &strToName)) {
-        setError(pstrError, cannotWriteText(strTo, EINVAL));
+        setFailure(pFailure, cannotWrite(strTo, EINVAL));
         return false;
     }
-    const int nFromFd = openFolder(strCleanFromBase, strFromFolder, false, pstrError);
+    const int nFromFd = openFolder(strCleanFromBase, strFromFolder, false, pFailure);
     if (nFromFd < 0)
         return false;
-    const int nToFd = openFolder(strCleanToBase, strToFolder, true, pstrError);
+    const int nToFd = openFolder(strCleanToBase, strToFolder, true, pFailure);
     if (nToFd < 0) {
         ::close(nFromFd);
         return false;
@@ -366,7 +362,7 @@ bool moveFile(const QString& strFromBase, const QString& strFrom, const QString&
                                 QFile::encodeName(strToName).constData())
         == 0;
     if (!bOk)
-        setError(pstrError, cannotWriteText(joined(strCleanToBase, strToRelative), errno));
+        setFailure(pFailure, cannotWrite(joined(strCleanToBase, strToRelative), errno));
     ::close(nFromFd);
     ::close(nToFd);
     return bOk;
@@ -430,17 +426,17 @@ QString MUSafeFile::fileName() const
 bool MUSafeFile::open(OpenMode eMode)
 {
     if (isOpen() || (eMode & ReadOnly) || !(eMode & WriteOnly) || (eMode & Append)) {
-        m_strError = safeWriteTr("Cannot write \"%1\".").arg(QDir::toNativeSeparators(fileName()));
+        m_failure = cannotWrite(fileName(), EINVAL);
         return false;
     }
-    m_strError.clear();
+    m_failure = {};
     m_bWriteFailed = false;
     QString strRelative, strFolder, strName;
     if (!splitFilePath(m_strBase, m_strRelative, &strRelative, &strFolder, &strName)) {
-        m_strError = cannotWriteText(fileName(), EINVAL);
+        m_failure = cannotWrite(fileName(), EINVAL);
         return false;
     }
-    m_nDirFd = MUSafeWrite::openFolder(m_strBase, strFolder, m_bCreateFolders, &m_strError);
+    m_nDirFd = MUSafeWrite::openFolder(m_strBase, strFolder, m_bCreateFolders, &m_failure);
     if (m_nDirFd < 0)
         return false;
     if (beforeWriteHook())
@@ -454,7 +450,7 @@ bool MUSafeFile::open(OpenMode eMode)
             break;
     }
     if (m_nFd < 0) {
-        m_strError = cannotWriteText(fileName(), errno);
+        m_failure = cannotWrite(fileName(), errno);
         ::close(m_nDirFd);
         m_nDirFd = -1;
         return false;
@@ -481,7 +477,7 @@ qint64 MUSafeFile::writeData(const char* pData, qint64 nSize)
         if (nWritten < 0) {
             if (errno == EINTR)
                 continue;
-            m_strError = cannotWriteText(fileName(), errno);
+            m_failure = cannotWrite(fileName(), errno);
             m_bWriteFailed = true;
             return -1;
         }
@@ -493,21 +489,21 @@ qint64 MUSafeFile::writeData(const char* pData, qint64 nSize)
 bool MUSafeFile::commit()
 {
     if (m_nFd < 0 || m_bWriteFailed) {
-        if (m_strError.isEmpty())
-            m_strError = cannotWriteText(fileName(), EIO);
+        if (!m_failure.hasPlace())
+            m_failure = cannotWrite(fileName(), EIO);
         discard();
         return false;
     }
     // On disk before it takes the old file's place.
     if (::fsync(m_nFd) != 0 || ::close(m_nFd) != 0) {
-        m_strError = cannotWriteText(fileName(), errno);
+        m_failure = cannotWrite(fileName(), errno);
         m_nFd = -1;
         discard();
         return false;
     }
     m_nFd = -1;
     if (::renameat(m_nDirFd, m_baTempName.constData(), m_nDirFd, m_baName.constData()) != 0) {
-        m_strError = cannotWriteText(fileName(), errno);
+        m_failure = cannotWrite(fileName(), errno);
         discard();
         return false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/io/mufilefailure.h"
+
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,7 @@ class Work;
 // a path below it. The folders from the base down are opened one name at a
 // time without following a link (a received project may ship a link where a
 // folder is expected, leading to the author's own files); a link there
-// refuses the write with a message before anything is written, and a missing
+// refuses the write before anything is written, and a missing
 // folder is made inside the folder just opened. The file is written to a
 // fresh temporary name in its folder, flushed to disk and renamed over the
 // final name: a link at that name is replaced, not followed, and the old file
@@ -31,13 +33,15 @@ namespace MUSafeWrite {
 bool relativeBelow(const QString& strBase, const QString& strPath, QString* pstrRelative);
 
 // Folder and file paths below a base are given relative to it or as
-// absolute paths inside it.
+// absolute paths inside it. A failure names, in *pFailure (optional), the
+// file or folder where it failed and why; the caller adds its sentence
+// and reports it.
 //
 // Opens the folder strRelative below strBase ("" for the base itself) for
 // use with the *at calls, never through a link below the base; with bCreate
-// missing folders are made on the way. -1 on failure, *pstrError (optional)
-// telling why. The caller closes the descriptor.
-int openFolder(const QString& strBase, const QString& strRelative, bool bCreate, QString* pstrError = nullptr);
+// missing folders are made on the way. -1 on failure. The caller closes
+// the descriptor.
+int openFolder(const QString& strBase, const QString& strRelative, bool bCreate, MUFileFailure* pFailure = nullptr);
 
 // The step walk the above is built on, for a folder already open: opens
 // the folders lsSteps one name at a time below nDirFd with O_NOFOLLOW, so
@@ -53,34 +57,27 @@ int openFolderBelow(int nDirFd, const QStringList& lsSteps, bool bCreate, int* p
 // Checks, before a writer that writes several files starts, that none of the
 // folders lsRelative below strBase is a link or leads through one; folders
 // that do not exist yet pass (they are made as real folders when written).
-// False with the message for the first one refused.
-bool checkFolders(const QString& strBase, const QStringList& lsRelative, QString* pstrError = nullptr);
+// False with the failure of the first one refused.
+bool checkFolders(const QString& strBase, const QStringList& lsRelative, MUFileFailure* pFailure = nullptr);
 
 // Makes the folder strRelative below strBase and the missing ones above it.
-bool makeFolder(const QString& strBase, const QString& strRelative, QString* pstrError = nullptr);
+bool makeFolder(const QString& strBase, const QString& strRelative, MUFileFailure* pFailure = nullptr);
 
 // Writes baData as the file strPath (below strBase, absolute or relative);
 // missing folders on the way are made unless bCreateFolders is false.
 bool writeFile(const QString& strBase, const QString& strPath, const QByteArray& baData,
-               QString* pstrError = nullptr, bool bCreateFolders = true);
+               MUFileFailure* pFailure = nullptr, bool bCreateFolders = true);
 
 // Copies the file strSource as the file strPath below strBase. With pWork,
 // each piece copied counts there, and the copy stops (false, nothing
-// written, no error) once the work is cancelled.
+// written, no failure) once the work is cancelled.
 bool copyFile(const QString& strSource, const QString& strBase, const QString& strPath,
-              QString* pstrError = nullptr, bool bCreateFolders = true, MULongTask::Work* pWork = nullptr);
+              MUFileFailure* pFailure = nullptr, bool bCreateFolders = true, MULongTask::Work* pWork = nullptr);
 
 // Moves the file strFrom below strFromBase to strTo below strToBase in one
 // rename (same disk), folders on both sides opened as above.
 bool moveFile(const QString& strFromBase, const QString& strFrom, const QString& strToBase, const QString& strTo,
-              QString* pstrError = nullptr);
-
-// The message for a folder that is a link.
-QString linkedFolderText(const QString& strFolder);
-// strMessage, followed by strError when that tells of a linked folder, so
-// that the author learns why a write was refused; other failures keep the
-// writer's own message.
-QString withLinkReason(const QString& strMessage, const QString& strError);
+              MUFileFailure* pFailure = nullptr);
 
 // Whether strPath itself is a symbolic link (lstat, not following it).
 bool isLink(const QString& strPath);
@@ -118,8 +115,11 @@ public:
     void setCreateFolders(bool bCreate) { m_bCreateFolders = bCreate; }
 
     bool isSequential() const override { return true; }
-    // Why the file could not be written; empty while all is well.
-    QString errorText() const { return m_strError; }
+    // Where and why the file could not be written; empty while all is
+    // well.
+    const MUFileFailure& failure() const { return m_failure; }
+    // The same on one line, for the log.
+    QString errorText() const { return m_failure.text(); }
     // The final path (base and path joined).
     QString fileName() const;
 
@@ -132,7 +132,7 @@ private:
 
     QString m_strBase;
     QString m_strRelative;
-    QString m_strError;
+    MUFileFailure m_failure;
     QByteArray m_baName;
     QByteArray m_baTempName;
     int m_nDirFd = -1;

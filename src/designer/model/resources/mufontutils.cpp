@@ -181,11 +181,11 @@ bool muConvertToWoffFont(const QString& family, const QString& outPath, bool bol
         qWarning() << "Cannot encode" << strFile << "as WOFF:" << strError;
         return false;
     }
-    QString strWriteError;
+    MUFileFailure failure;
     // Into a folder that is there: the export makes it beforehand.
     if (!MUSafeWrite::writeFile(base.isEmpty() ? QFileInfo(outPath).absolutePath() : base, outPath, baWoff,
-                                &strWriteError, false)) {
-        qWarning().noquote() << "Cannot write" << outPath << strWriteError;
+                                &failure, false)) {
+        qWarning().noquote() << "Cannot write" << failure.text();
         return false;
     }
     return true;

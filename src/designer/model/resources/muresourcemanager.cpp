@@ -17,6 +17,7 @@
 #include "model/resources/userfontsmanager.h"
 #include "core/projectscheme.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 
@@ -39,6 +41,16 @@
 namespace {
 
 const QString s_strUrlPrefix = QStringLiteral("resource://");
+
+// Where and why a copy into target failed: the target's own failure (a
+// write, the rename into place), else the source that could not be read
+// whole.
+MUFileFailure copyFailure(const MUSafeFile &target, const QString &strSource)
+{
+    if (target.failure().hasPlace())
+        return target.failure();
+    return {QString(), strSource, QCoreApplication::translate("MUResourceManager", "The file could not be read whole.")};
+}
 
 bool isMedia(const MUResource *pResource)
 {
@@ -454,10 +466,10 @@ QString MUResourceManager::getTempPath() const
     if (strFolder.isEmpty())
         return QString();
     QDir dir(strFolder);
-    QString strError;
+    MUFileFailure failure;
     if (!MUSafeWrite::isRealFolder(dir.absolutePath())
-        && !MUSafeWrite::makeFolder(writeBaseFor(dir.absolutePath()), dir.absolutePath(), &strError)) {
-        qWarning().noquote() << "Could not create the resource folder" << strFolder << strError;
+        && !MUSafeWrite::makeFolder(writeBaseFor(dir.absolutePath()), dir.absolutePath(), &failure)) {
+        qWarning().noquote() << "Could not create the resource folder" << strFolder << failure.text();
         return QString();
     }
     return dir.path() + QLatin1Char('/');
@@ -699,12 +711,16 @@ MUSymbol *MUResourceManager::loadSymbol(MUResource *pResource)
     return pSymbol;
 }
 
-QString MUResourceManager::saveSymbolFile(MUResource *pResource)
+QString MUResourceManager::saveSymbolFile(MUResource *pResource, MUFileFailure *pFailure)
 {
     MUSymbol *pSymbol = m_mapResourceSymbol.value(pResource, nullptr);
     const QString strPath = safeFilePath(pResource->getFileName());
-    if (!pSymbol || strPath.isEmpty())
+    if (!pSymbol || strPath.isEmpty()) {
+        if (pFailure)
+            *pFailure = {QString(), strPath.isEmpty() ? getResourceFolderPath() : strPath,
+                         tr("The symbol %1 is not loaded or has no file name.").arg(pResource->getName())};
         return QString();
+    }
     MUFileLocker *pLocker = m_pDocument ? m_pDocument->getFileLocker() : nullptr;
     if (pLocker)
         pLocker->unlock(strPath);
@@ -720,6 +736,8 @@ QString MUResourceManager::saveSymbolFile(MUResource *pResource)
     }
     if (pLocker)
         pLocker->lock(strPath);
+    if (!bOk && pFailure)
+        *pFailure = file.failure().hasPlace() ? file.failure() : MUFileFailure::ofErrno(strPath, EIO);
     return bOk ? strPath : QString();
 }
 
@@ -832,13 +850,15 @@ bool MUResourceManager::addResource(MUResource *pResource, MUSymbol *pSymbol)
     return true;
 }
 
-bool MUResourceManager::addResource(MUResource *pResource, const QString &strSourcePath)
+bool MUResourceManager::addResource(MUResource *pResource, const QString &strSourcePath, MUFileFailure *pFailure)
 {
     if (!pResource)
         return false;
     QFile source(strSourcePath);
     if (!source.open(QIODevice::ReadOnly)) {
         qWarning("Could not read file %s", qUtf8Printable(strSourcePath));
+        if (pFailure)
+            *pFailure = {QString(), strSourcePath, source.errorString()};
         return false;
     }
     MediaResource::MediaFormat nFormat = MediaResource::FormatNone;
@@ -856,8 +876,11 @@ bool MUResourceManager::addResource(MUResource *pResource, const QString &strSou
         pResource->setFileName(strName);
     }
     const QString strTarget = safeFilePath(strName);
-    if (strTarget.isEmpty())
+    if (strTarget.isEmpty()) {
+        if (pFailure)
+            *pFailure = MUFileFailure::ofErrno(getResourceFolderPath(), ENOENT);
         return false;
+    }
     MUFileLocker *pLocker = m_pDocument ? m_pDocument->getFileLocker() : nullptr;
     if (pLocker)
         pLocker->unlock(strTarget);
@@ -866,9 +889,14 @@ bool MUResourceManager::addResource(MUResource *pResource, const QString &strSou
     MUSafeFile target(writeBaseFor(strTarget), strTarget);
     if (!target.open(QIODevice::WriteOnly)) {
         qWarning().noquote() << target.errorText();
+        if (pFailure)
+            *pFailure = target.failure();
         return false;
     }
     if (!copyResourceData(&source, &target) || !target.commit()) {
+        // A cancelled copy failed nowhere.
+        if (pFailure)
+            *pFailure = m_bCancelCopying ? MUFileFailure() : copyFailure(target, strSourcePath);
         target.cancelWriting();
         m_bCancelCopying = false;
         if (nFormat != MediaResource::FormatNone)
@@ -967,32 +995,38 @@ QString MUResourceManager::sourceFileFor(MUResource *pResource, const QString &s
 }
 
 bool MUResourceManager::saveResourceAsFile(MUResource *pResource, const QString &strTargetPath,
-                                           const QString &strBase, QString *pstrError)
+                                           const QString &strBase, MUFileFailure *pFailure)
 {
     if (!pResource)
         return false;
     const QString strSource = sourceFileFor(pResource, strTargetPath);
     QFile source(strSource);
-    if (strSource.isEmpty() || !source.open(QIODevice::ReadOnly))
+    if (strSource.isEmpty() || !source.open(QIODevice::ReadOnly)) {
+        if (pFailure)
+            *pFailure = strSource.isEmpty() ? MUFileFailure::ofErrno(strTargetPath, ENOENT)
+                                            : MUFileFailure{QString(), strSource, source.errorString()};
         return false;
+    }
     // Opening the target would empty the source, and the clean-up after a
     // failure would delete it.
     const QString strRealTarget = IUtils::resolvedPath(strTargetPath);
     if (strRealTarget.isEmpty() || strRealTarget == IUtils::resolvedPath(strSource)) {
         qWarning() << "Resource not copied onto itself:" << strTargetPath;
+        if (pFailure)
+            *pFailure = MUFileFailure::ofErrno(strTargetPath, strRealTarget.isEmpty() ? ENOENT : EEXIST);
         return false;
     }
     // Written beside the target and put in place only when complete, so a
     // failed or aborted copy leaves a file that was there as it was.
     MUSafeFile target(strBase.isEmpty() ? QFileInfo(strTargetPath).absolutePath() : strBase, strTargetPath);
     if (!target.open(QIODevice::WriteOnly)) {
-        if (pstrError)
-            *pstrError = target.errorText();
+        if (pFailure)
+            *pFailure = target.failure();
         return false;
     }
     if (!copyResourceData(&source, &target) || !target.commit()) {
-        if (pstrError)
-            *pstrError = target.errorText();
+        if (pFailure)
+            *pFailure = m_bCancelCopying ? MUFileFailure() : copyFailure(target, strSource);
         target.cancelWriting();
         return false;
     }
@@ -1086,12 +1120,12 @@ bool MUResourceManager::isTempResource(const QString &strPath) const
     return false;
 }
 
-bool MUResourceManager::saveAllSymbolsState()
+bool MUResourceManager::saveAllSymbolsState(MUFileFailure *pFailure)
 {
     for (MUResource *pResource : qAsConst(m_mapIdResource)) {
         if (pResource->getType() != MUResource::ResourceSymbol)
             continue;
-        if (saveSymbolFile(pResource).isEmpty())
+        if (saveSymbolFile(pResource, pFailure).isEmpty())
             return false;
         if (m_pDocument)
             m_pDocument->addFileHistory(pResource->getFileName(), true);

@@ -19,6 +19,7 @@
 
 class MUDocument;
 class MUSymbol;
+struct MUFileFailure;
 
 // The resources of one project document, live and deleted, under unique
 // ids; the symbols loaded from its symbol resources; and the include order
@@ -130,8 +131,9 @@ public:
     bool copyResourceData(QIODevice *pSource, QIODevice *pTarget);
     // Imports a file as the resource's file (under a free name) and
     // registers the resource; false (nothing registered, no file left) on
-    // failure or cancellation.
-    bool addResource(MUResource *pResource, const QString &strSourcePath);
+    // failure or cancellation; *pFailure (optional) says where and why it
+    // failed.
+    bool addResource(MUResource *pResource, const QString &strSourcePath, MUFileFailure *pFailure = nullptr);
     // Copies the files of a resource of another project (pResource is a
     // clone of it) into this folder and registers it.
     bool addResource(MUResource *pResource, MUResourceManager *pOther);
@@ -144,9 +146,10 @@ public:
     // Copies the resource's file to a path (media: the format the path's
     // suffix names); a failed or cancelled copy leaves no target file. The
     // target is written by MUSafeWrite below strBase (by default the
-    // target's own folder); *pstrError (optional) says why a copy failed.
+    // target's own folder); *pFailure (optional) says where and why a copy
+    // failed (nothing when it was cancelled).
     bool saveResourceAsFile(MUResource *pResource, const QString &strTargetPath, const QString &strBase = QString(),
-                            QString *pstrError = nullptr);
+                            MUFileFailure *pFailure = nullptr);
     // The file of the resource folder that saveResourceAsFile copies to
     // strTargetPath; empty when there is none.
     QString sourceFileFor(MUResource *pResource, const QString &strTargetPath);
@@ -156,8 +159,9 @@ public:
     // Files of a version-1 project kept under their hashed names.
     void cleanOldResources();
     bool isTempResource(const QString &strPath) const;
-    // Writes every loaded symbol into its resource file.
-    bool saveAllSymbolsState();
+    // Writes every loaded symbol into its resource file; *pFailure
+    // (optional) says where and why one could not be written.
+    bool saveAllSymbolsState(MUFileFailure *pFailure = nullptr);
 
     // ---- Runtime arrays ----
     // Every resource but scripts and style sheets in id order, then the
@@ -218,8 +222,9 @@ private:
                            int nIncludePlace);
     int includePlace(MUResource *pResource) const;
     // Rewrites a symbol resource's file from its loaded symbol; the path, or
-    // empty when there is no loaded symbol or the write fails.
-    QString saveSymbolFile(MUResource *pResource);
+    // empty when there is no loaded symbol or the write fails (*pFailure,
+    // optional, says where and why).
+    QString saveSymbolFile(MUResource *pResource, MUFileFailure *pFailure = nullptr);
     // Version-1 projects kept files under their hashed names.
     void adoptLegacyFile(const QString &strHashed, const QString &strPlain);
 

@@ -8,6 +8,7 @@
 #include "core/hostseams.h"
 #include "model/document/mudocument.h"
 #include "model/document/mulocationmanager.h"
+#include "model/io/mufilefailure.h"
 #include "model/resources/muresourcemanager.h"
 #include "panels/media/mumediainfogetter.h"
 #include "panels/resources/muvideoviewdialog.h"
@@ -95,16 +96,20 @@ void MUMediaGroupPanel::onAdd()
     const QString strPrevious = m_pResource->getFileName(eFormat);
     m_pResource->setFileName(info.fileName());
     bool bOk = false;
+    MUFileFailure failure;
     {
         MUCopyProgress progress;
         progress.open(tr("Importing resources..."), tr("Abort"), this, info.size(), {pManager});
-        bOk = pManager->addResource(m_pResource, strPath);
+        bOk = pManager->addResource(m_pResource, strPath, &failure);
     }
     if (!bOk) {
         if (strPrevious.isEmpty())
             m_pResource->removeFormat(eFormat);
         else
             m_pResource->setFileName(strPrevious);
+        // Nothing to tell after an abort.
+        if (failure.hasPlace())
+            failure.told(tr("Could not import 1 file(s).\nFile format may not be supported.")).report();
         return;
     }
     const QString strOldUuid = m_pResource->getUuid().toString();
@@ -170,11 +175,12 @@ void MUMediaGroupPanel::onExportCurrentMedia()
     if (strFolder != strStart)
         pLocations->setHistoryLocation(m_pDocument, nLocation, strFolder);
     bool bOk = false;
+    MUFileFailure failure;
     {
         const qint64 nSize = QFileInfo(pManager->getAbsTempFilename(m_pResource, eFormat)).size();
         MUCopyProgress progress;
         progress.open(tr("Exporting resource..."), tr("Abort"), this, nSize, {pManager});
-        bOk = pManager->saveResourceAsFile(m_pResource, strPath);
+        bOk = pManager->saveResourceAsFile(m_pResource, strPath, QString(), &failure);
     }
     if (bOk) {
         if (IMessageBox::question(this, tr("Export Resource"),
@@ -183,7 +189,6 @@ void MUMediaGroupPanel::onExportCurrentMedia()
             == QMessageBox::Yes)
             MUDesktop::openUrl(QUrl::fromLocalFile(strFolder));
     } else {
-        IMessageBox::information(this, tr("Export Resource"), tr("No resource file is exported."), QMessageBox::Ok,
-                                 QMessageBox::Ok);
+        failure.told(tr("No resource file is exported.")).report();
     }
 }

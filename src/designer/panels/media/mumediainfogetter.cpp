@@ -21,6 +21,8 @@
 #include <QUrlQuery>
 #include <QWebEnginePage>
 
+#include <utility>
+
 namespace {
 // The probe page, below the resource folder's "resources".
 const char kProbePage[] = "helperhtml/mumediainfogetter.html";
@@ -80,6 +82,13 @@ void MUMediaInfoGetter::unwatchDocument(MUDocument *pDocument)
     disconnect(pDocument, nullptr, this, nullptr);
 }
 
+void MUMediaInfoGetter::setPageDocument(MUDocument *pDocument)
+{
+    MUDocument *pPrevious = std::exchange(m_pPageDocument, pDocument);
+    if (pPrevious && pPrevious != pDocument && !m_lsDocuments.contains(pPrevious))
+        unwatchDocument(pPrevious);
+}
+
 void MUMediaInfoGetter::addPendingResource(MUDocument *pDocument, MediaResource *pResource,
                                            MediaResource::MediaFormat nFormat)
 {
@@ -87,7 +96,7 @@ void MUMediaInfoGetter::addPendingResource(MUDocument *pDocument, MediaResource 
         return;
     m_lsResources << pResource;
     m_lsFormats << nFormat;
-    if (!m_lsDocuments.contains(pDocument))
+    if (!m_lsDocuments.contains(pDocument) && pDocument != m_pPageDocument)
         watchDocument(pDocument);
     m_lsDocuments << pDocument;
     if (m_lsResources.size() == 1)
@@ -156,6 +165,7 @@ void MUMediaInfoGetter::processNextResources()
         processNextResources();
         return;
     }
+    setPageDocument(m_lsDocuments.first());
     m_nTicket = m_requests.ask(m_pWebView->page(), m_nProbeTimeoutMs, [this](MUPageRequestEnd eEnd, const QVariant &metadata) {
         if (eEnd == MUPageRequestEnd::PageGone)
             finishProbe();
@@ -261,7 +271,7 @@ void MUMediaInfoGetter::removeHead()
     MUDocument *pDocument = m_lsDocuments.takeFirst();
     m_lsResources.removeFirst();
     m_lsFormats.removeFirst();
-    if (!m_lsDocuments.contains(pDocument))
+    if (!m_lsDocuments.contains(pDocument) && pDocument != m_pPageDocument)
         unwatchDocument(pDocument);
 }
 
@@ -331,15 +341,19 @@ void MUMediaInfoGetter::onDocClosed()
 
 void MUMediaInfoGetter::dropEntriesOf(MUDocument *pDocument)
 {
-    if (!m_lsDocuments.contains(pDocument))
+    // The page holds the project's file: it goes with the project.
+    const bool bPageGoes = m_pPageDocument == pDocument;
+    if (!m_lsDocuments.contains(pDocument) && !bPageGoes)
         return;
     // A probe out for the document is given up: its answer, coming later
     // under its ticket, is dropped, and the next entry is asked at once.
-    const bool bHeadGoes = m_nTicket && m_lsDocuments.first() == pDocument;
+    const bool bHeadGoes = m_nTicket && !m_lsDocuments.isEmpty() && m_lsDocuments.first() == pDocument;
     if (bHeadGoes)
         finishProbe();
+    if (bPageGoes)
+        destroyWebView();
     removeEntriesOf(pDocument);
-    if (bHeadGoes)
+    if (bHeadGoes || bPageGoes)
         processNextResources();
 }
 
@@ -355,6 +369,7 @@ void MUMediaInfoGetter::destroyWebView()
     }
     m_bPageReady = false;
     m_bLoaded = false;
+    setPageDocument(nullptr);
     m_channel.withdraw();
     // Given up before its page goes, which would end it.
     MUPageRequest::drop(m_nLoad);

@@ -36,7 +36,9 @@ class MUWebEngineView;
 // A page that fails to load, reloads, crashes, or gives no answer (and, for
 // a video, no paint after it) within probeTimeout(), counts as a failed
 // probe: the entry is dropped and the page loaded afresh, so one bad file
-// or a wedged page never stalls the probes behind it.
+// or a wedged page never stalls the probes behind it. The page holds the
+// last file it was asked about until it is asked about another: when that
+// file's project closes, the page goes with it.
 class MUMediaInfoGetter : public QObject, public ISingleton<MUMediaInfoGetter>
 {
     Q_OBJECT
@@ -106,6 +108,9 @@ private:
     void finishProbe();
     void watchDocument(MUDocument *pDocument);
     void unwatchDocument(MUDocument *pDocument);
+    // Follows the project whose file the page is asked about, watched until
+    // the page holds another's or goes.
+    void setPageDocument(MUDocument *pDocument);
 
     QList<MediaResource *> m_lsResources;
     QList<MediaResource::MediaFormat> m_lsFormats;
@@ -122,6 +127,9 @@ private:
     quint64 m_nTicket = 0;
     bool m_bAwaitingPaint = false;
     QPointer<MUWebEngineView> m_pWebView;
+    // The project whose file the page was last asked about; null when the
+    // page holds none.
+    MUDocument *m_pPageDocument = nullptr;
     QTimer m_idleTimer;
     int m_nProbeTimeoutMs = kProbeTimeoutMs;
     // The paint of a video's frame after its answer.

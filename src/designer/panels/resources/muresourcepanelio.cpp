@@ -11,6 +11,7 @@
 #include "model/document/mulocationmanager.h"
 #include "model/document/musymbolexport.h"
 #include "model/resources/mediaresource.h"
+#include "model/io/mufilefailure.h"
 #include "model/resources/muresourcemanager.h"
 #include "panels/webfonts/muaddgooglefontdialog.h"
 #include "panels/resources/muresourceimportrow.h"
@@ -166,12 +167,10 @@ void MUResourcePanel::importResourcesFromFiles(const QStringList &lsFiles)
         m_pListViewResource->clearSelection();
         pDocument->submitCommand(pCommand, false);
     }
-    if (!batch.lsFailed.isEmpty()) {
-        IMessageBox::information(this, tr("Murel"),
-                                 tr("Could not import %1 file(s).\nFile format may not be supported.")
-                                     .arg(batch.lsFailed.size()),
-                                 QMessageBox::Ok, QMessageBox::Ok);
-    }
+    if (!batch.lsFailed.isEmpty())
+        MUFileFailure::reportAll(
+            tr("Could not import %1 file(s).\nFile format may not be supported.").arg(batch.lsFailed.size()),
+            batch.lsFailed);
 }
 
 bool MUResourcePanel::exportSymbolToFile(MUSymbol *pSymbol, const QString &strPath)
@@ -228,13 +227,15 @@ void MUResourcePanel::exportResource()
 
     bool bOk = false;
     bool bCancelled = false;
+    // A symbol's package tells its own reason.
+    MUFileFailure failure{QString(), strPath, QString()};
     if (pResource->getType() == MUResource::ResourceSymbol) {
         bOk = exportSymbolToFile(pManager->getSymbolForResource(pResource), strPath);
     } else {
         const qint64 nSize = pManager->getDataSize(pResource, false);
         MUCopyProgress progress;
         progress.open(tr("Exporting resource..."), tr("Abort"), ICore::getMainWindow(), nSize, {pManager}, false);
-        bOk = pManager->saveResourceAsFile(pResource, strPath);
+        bOk = pManager->saveResourceAsFile(pResource, strPath, QString(), &failure);
         bCancelled = progress.cancelled();
         progress.close();
     }
@@ -245,8 +246,7 @@ void MUResourcePanel::exportResource()
         if (eAnswer == QMessageBox::Yes)
             MUDesktop::openUrl(QUrl::fromLocalFile(QFileInfo(strPath).absolutePath()));
     } else if (!bCancelled) {
-        IMessageBox::information(this, tr("Murel"), tr("Error while exporting resource file."), QMessageBox::Ok,
-                                 QMessageBox::Ok);
+        failure.told(tr("Error while exporting resource file.")).report();
     }
 }
 
@@ -282,6 +282,7 @@ void MUResourcePanel::exportResources()
     MUCopyProgress progress;
     progress.open(tr("Exporting resources..."), tr("Abort"), ICore::getMainWindow(), nTotal, {pManager});
     int nDone = 0;
+    QList<MUFileFailure> lsFailures;
     bool bYesToAll = false, bNoToAll = false;
     for (const MUResourceTransfer::ExportPair &pair : lsPairs) {
         if (progress.cancelled())
@@ -306,13 +307,18 @@ void MUResourcePanel::exportResources()
                     continue;
             }
         }
+        MUFileFailure failure{QString(), strTarget, QString()};
         if (pair.pResource->getType() == MUResource::ResourceSymbol) {
             if (exportSymbolToFile(pManager->getSymbolForResource(pair.pResource), strTarget)) {
                 ++nDone;
                 progress.addCopied(QFileInfo(strTarget).size());
+            } else {
+                lsFailures << failure;
             }
-        } else if (pManager->saveResourceAsFile(pair.pResource, strTarget)) {
+        } else if (pManager->saveResourceAsFile(pair.pResource, strTarget, QString(), &failure)) {
             ++nDone;
+        } else {
+            lsFailures << failure;
         }
     }
     const bool bCancelled = progress.cancelled();
@@ -322,7 +328,7 @@ void MUResourcePanel::exportResources()
     const QMessageBox::StandardButton eAnswer = IMessageBox::question(
         this, tr("Export Resource"),
         tr("Exported %1/%2 successfully.\nDo you want to open the containing folder?").arg(nDone).arg(lsPairs.size()),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, MUFileFailure::detailsOf(lsFailures));
     if (eAnswer == QMessageBox::Yes)
         MUDesktop::openUrl(QUrl::fromLocalFile(QDir(strFolder).absolutePath()));
 }

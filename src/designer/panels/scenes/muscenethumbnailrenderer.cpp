@@ -310,8 +310,9 @@ bool MUSceneThumbnailView::loadRendererPage()
     const QUrl url = rendererPageUrl();
     // The query holds the channel token: never logged.
     qDebug().noquote() << "Thumbnail WebView URL:" << url.toString(QUrl::RemoveQuery);
-    // A new load answers none of the old one's requests.
+    // A new load answers none of the old one's requests, and holds no scene.
     endWaits();
+    m_setPageDocuments.clear();
     m_pOffscreenView->load(url);
     return true;
 }
@@ -344,8 +345,17 @@ void MUSceneThumbnailView::dropRendererView()
     m_pBridge->setView(nullptr);
     m_pBridge->renewChannel();
     MUWebEngineView *pView = std::exchange(m_pOffscreenView, nullptr);
+    m_setPageDocuments.clear();
     pView->hide();
     pView->deleteLater();
+}
+
+void MUSceneThumbnailView::dropPageOf(QObject *pDocument)
+{
+    if (!pDocument || !m_setPageDocuments.contains(pDocument))
+        return;
+    qCDebug(lcSceneThumbnailRenderer) << "Scene thumbnail: the page goes with the closed project";
+    dropRendererView();
 }
 
 void MUSceneThumbnailView::resetRendererState()
@@ -612,6 +622,11 @@ void MUSceneThumbnailView::sendSceneDataToJS(MUScene *pScene)
                                           }
                                       });
     m_setOutdated.remove(pScene);
+    // The page runs the scene's widgets from now on: it ends with the
+    // project, shown or not by then.
+    m_setPageDocuments.insert(m_pDocument);
+    if (m_pDocument)
+        connect(m_pDocument, &QObject::destroyed, this, &MUSceneThumbnailView::dropPageOf, Qt::UniqueConnection);
     QElapsedTimer cost;
     cost.start();
     QSize viewSize;
@@ -626,6 +641,8 @@ void MUSceneThumbnailView::onReadyToRender(MUScene *pScene, bool bTimeout)
     // The request out now, which a switch of document or a later request
     // would have given up.
     if (m_pPendingScene == pScene) {
+        // The page shows this document's scene now, and no other.
+        m_setPageDocuments = {m_pDocument};
         m_pAwaitingPaintScene = m_pPendingScene;
         m_nPaintGrabCount = 0;
         if (!bTimeout) {

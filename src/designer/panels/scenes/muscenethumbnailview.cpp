@@ -328,6 +328,7 @@ void MUSceneThumbnailView::handleDocumentClosing()
     m_bHandlingMessage = true;
     if (m_pDocument) {
         dropPicturesOf(m_pDocument);
+        dropPageOf(m_pDocument);
         stopWatching(m_pDocument);
     }
     m_setOutdated.clear();

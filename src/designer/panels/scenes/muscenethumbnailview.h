@@ -39,7 +39,10 @@ class QMenu;
 // (the current one, then those in view), and kept in a least-recently-used
 // cache; view-update messages mark only the scenes they change as outdated.
 // The panel scrolls only when the author does, or to show the current scene
-// when a document becomes its own.
+// when a document becomes its own. The page holds the last scene it drew,
+// its widgets' scripts running, until it draws another: when that scene's
+// project closes (or that of one asked of it since), the page goes with its
+// process.
 class MUSceneThumbnailView : public MUThumbnailGraphicsView
 {
     Q_OBJECT
@@ -194,6 +197,8 @@ private:
     // Drops the pictures of a document that goes, shown or not: they are
     // kept by scene address, which a later scene may take.
     void dropPicturesOf(QObject *pDocument);
+    // Ends the page when it holds a scene of the document that goes.
+    void dropPageOf(QObject *pDocument);
     bool needsPicture(MUScene *pScene) const;
     // Whether the cache holds a picture of the scene taken while its
     // document was shown.
@@ -261,6 +266,10 @@ private:
 
     QWidget *m_pContextWidget = nullptr;
     MUWebEngineView *m_pOffscreenView = nullptr;
+    // The documents whose scenes the page was asked to draw since it last
+    // answered (a page held by a widget's script answers no more), the one
+    // it drew then included; only compared.
+    QSet<const QObject *> m_setPageDocuments;
     MUHTMLExposingThumbnail *m_pBridge = nullptr;
     QMetaObject::Connection m_connCanvasScene;
     QMetaObject::Connection m_connCanvasChanges;

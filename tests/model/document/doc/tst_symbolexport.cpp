@@ -184,7 +184,8 @@ private slots:
         QVERIFY(!exportSymbolToPackage(m_pDoc.get(), m_pDoc.get(), path("e.murelsym")));
         QCOMPARE(MurelTest::listTree(path("elsewhere")), lsBefore);
         QVERIFY(!QFileInfo::exists(path("e.murelsym")));
-        QVERIFY(responder.requests().value(0).m_strText.contains(QStringLiteral("is a link")));
+        QVERIFY(responder.requests().value(0).m_strDetailedText.contains(QStringLiteral("is a link")));
+        QVERIFY(responder.requests().value(0).m_strDetailedText.contains(QDir::toNativeSeparators(strResources)));
     }
 
     void missingResourceFolderTouchesNothing()
