@@ -221,6 +221,22 @@ private slots:
         QVERIFY(!EditorManager::getInstance()->activeEditor());
     }
 
+    // The host goes outside any event loop: what a closing document left
+    // for a later turn would otherwise outlive the plugins and the web
+    // engine it belongs to.
+    void whatClosingLeftForLaterGoesWithTheHost()
+    {
+        QVERIFY(m_pHost->mainWindow()->openDocument(m_pDir->filePath("one.murel")));
+        IDocument *pDocument = DocumentManager::getInstance()->getDocuments().first();
+        QPointer<QObject> pPage = new QObject;
+        connect(pDocument, &QObject::destroyed, pPage.data(), &QObject::deleteLater);
+        QPointer<QObject> pLeftByShutdown = new QObject;
+        connect(m_pHost->mainWindow(), &QObject::destroyed, pLeftByShutdown.data(), &QObject::deleteLater);
+        m_pHost.reset();
+        QVERIFY(!pPage);
+        QVERIFY(!pLeftByShutdown);
+    }
+
     void closeAsksToSaveModifiedDocuments_data()
     {
         QTest::addColumn<int>("nAnswer");

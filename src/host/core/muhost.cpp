@@ -9,6 +9,9 @@
 #include "ithemesmanager.h"
 #include "mainwindow.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 MUHost::MUHost(QObject *parent) : QObject(parent), m_pPluginManager(new ExtensionSystem::PluginManager)
 {
 }
@@ -49,8 +52,13 @@ void MUHost::shutdown()
     DocumentManager *pDocuments = DocumentManager::getInstance();
     while (!pDocuments->getDocuments().isEmpty())
         pDocuments->closeDocument(pDocuments->getDocuments().first());
+    // No event loop runs from here on: what closing left to a later turn
+    // (a closed project's pages among it) goes now, while the plugins and
+    // the web engine it needs still exist, not with the application.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_pPluginManager->shutdown();
     delete m_pMainWindow.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EditorManager::destroyInstance();
     DocumentManager::destroyInstance();
     ContextManager::destroyInstance();
