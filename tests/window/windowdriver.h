@@ -470,7 +470,8 @@ private:
     bool chance(int nPercent) { return int(m_rng.bounded(100)) < nPercent; }
 
     // What the canvas page draws now: each top-level element's box in view
-    // pixels, the stage's box and the view's size.
+    // pixels, the stage's box and the view's size. The scene's own node is
+    // the stage, not an element: its id is counted apart from theirs.
     struct Drawn {
         QList<QPair<int, QRect>> lsElements;
         QRect stage;
@@ -484,7 +485,7 @@ private:
             return out;
         const QVariantMap map =
             evalJs(pPage, "(() => { if (!window.MurelCanvas) return null; MurelCanvas.layout(); const out = [];"
-                          " for (const e of document.querySelectorAll('#stage .murel-element[data-id]')) {"
+                          " for (const e of document.querySelectorAll('#stage .murel-element[data-id]:not([data-kind=\"8\"])')) {"
                           "   if (e.parentElement.closest('.murel-element[data-kind=\"7\"]')) continue;"
                           "   const r = e.getBoundingClientRect(); if (r.width < 4 || r.height < 4) continue;"
                           "   out.push([+e.dataset.id, r.left, r.top, r.width, r.height]); }"
