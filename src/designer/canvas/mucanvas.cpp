@@ -558,7 +558,7 @@ bool MUCanvas::finishBeforeLoad()
     if (MUPageRequest::isWaiting() || !m_pDocument)
         return true;
     QPointer<MUCanvas> self(this);
-    const bool bFinished = m_pDocument->finishEditing();
+    const bool bFinished = IDocument::finishEditingOf({m_pDocument});
     return self && bFinished;
 }
 

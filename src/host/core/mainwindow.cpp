@@ -400,7 +400,7 @@ bool MainWindow::saveActiveDocument()
 {
     // Finishing waits for the canvas page: the document may go meanwhile.
     QPointer<IDocument> pDocument = activeDocument();
-    if (!pDocument || !pDocument->finishEditing() || !pDocument)
+    if (!pDocument || !IDocument::finishEditingOf({pDocument}) || !pDocument)
         return false;
     const bool bSaved = pDocument->needsPlace() ? pDocument->saveAs() : pDocument->save();
     // Saving asks where, or why it cannot: the document may go meanwhile.
@@ -412,7 +412,7 @@ bool MainWindow::saveActiveDocument()
 bool MainWindow::saveActiveDocumentAs()
 {
     QPointer<IDocument> pDocument = activeDocument();
-    if (!pDocument || !pDocument->finishEditing() || !pDocument)
+    if (!pDocument || !IDocument::finishEditingOf({pDocument}) || !pDocument)
         return false;
     const bool bSaved = pDocument->saveAs();
     if (bSaved && pDocument && !pDocument->isTempDocument())
