@@ -12,6 +12,7 @@
 #include "ieditor.h"
 #include "ioptionsdlg.h"
 #include "openingguard.h"
+#include "pagechannel.h"
 #include "screenfit.h"
 #include "webchannelserver.h"
 #include "welcomebridge.h"
@@ -55,7 +56,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_pServer = new MUWebSocketServer(this);
     m_pServer->start();
     m_pWelcome = new MUWelcomeBridge(this);
-    m_pServer->channel()->registerObject(QStringLiteral("welcome"), m_pWelcome);
+    m_pWelcomeLink = std::make_unique<MUPageChannel>(m_pWelcome, QStringLiteral("welcome"));
 
     m_pTempDir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/murel-XXXXXX"));
 
@@ -195,6 +196,12 @@ void MainWindow::createMenus()
     m_pFileToolbar->addAction(ActionManager::getAction(QLatin1String(MU_SAVE))->getAction());
 
     updateRecentFileActions();
+}
+
+const MUPageChannel &MainWindow::renewWelcomeLink()
+{
+    m_pWelcomeLink->renew(m_pServer->channel(), m_pServer->serverUrl());
+    return *m_pWelcomeLink;
 }
 
 QWebChannel *MainWindow::getChannel() const
