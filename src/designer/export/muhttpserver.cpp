@@ -266,9 +266,7 @@ void MUHttpServer::addAllowedDir(const QString& strPath)
     // The folder itself is opened without following a link: a resource
     // folder that is a link (from an archive or a checkout) would make its
     // target, perhaps the home folder, servable.
-    const int nFd = nParentFd < 0 ? -1
-                                  : ::openat(nParentFd, QFile::encodeName(strName).constData(),
-                                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int nFd = nParentFd < 0 ? -1 : MUNoFollow::openFolderBelow(nParentFd, {strName}, false);
     if (nParentFd >= 0)
         ::close(nParentFd);
     struct stat dirStat;
