@@ -38,6 +38,19 @@ bool waitReady(QWebEnginePage *pPage)
     return waitJs(pPage, "window.ready === true") && PageInput::syncChannel(pPage);
 }
 
+// pPage sends, on its channel, a call of the canvas's finishing answer for
+// nTicket to the object named strObject, whatever load that name is of.
+bool sendTaskAnswer(QWebEnginePage *pPage, const QString &strObject, quint64 nTicket)
+{
+    const int nMethod = MUHTMLExposingCanvas::staticMetaObject.indexOfMethod("onAllTaskFinished(quint64)");
+    return nMethod >= 0
+        && evalJs(pPage, QStringLiteral("window.channel.exec({type: 6, object: '%1', method: %2, args: [%3]}), true")
+                             .arg(strObject)
+                             .arg(nMethod)
+                             .arg(nTicket))
+               .toBool();
+}
+
 } // namespace
 
 class TestCanvasPage : public QObject
@@ -166,18 +179,10 @@ private slots:
         const QString strA = pA->getExposingCanvas()->channelName();
         QVERIFY(!strA.isEmpty());
         QVERIFY(evalJs(pB->page(), QStringLiteral("!('%1' in window.channel.objects)").arg(strA)).toBool());
-        const int nMethod = MUHTMLExposingCanvas::staticMetaObject.indexOfMethod("onAllTaskFinished(quint64)");
-        QVERIFY(nMethod >= 0);
         for (int i = 0; i < 3; ++i)
             QTest::ignoreMessage(QtWarningMsg, "Web channel: dropped a message for an object of another page's load");
-        for (quint64 nTicket : {nA, nB, nA + nB + 1000}) {
-            QVERIFY(evalJs(pB->page(), QStringLiteral("window.channel.exec({type: 6, object: '%1', method: %2, args: [%3]}),"
-                                                      " true")
-                                           .arg(strA)
-                                           .arg(nMethod)
-                                           .arg(nTicket))
-                        .toBool());
-        }
+        for (quint64 nTicket : {nA, nB, nA + nB + 1000})
+            QVERIFY(sendTaskAnswer(pB->page(), strA, nTicket));
         QVERIFY(PageInput::syncChannel(pB->page()));
         QVERIFY(lsA.isEmpty());
         QVERIFY(lsB.isEmpty());
@@ -232,14 +237,8 @@ private slots:
         QVERIFY(evalJs(pCanvas->page(), "window.answerTasks = false").isValid());
         QList<bool> lsAnswers;
         const quint64 nTicket = pCanvas->requestPageFinish(kHangGuardMs, [&lsAnswers](bool b) { lsAnswers << b; });
-        const int nMethod = MUHTMLExposingCanvas::staticMetaObject.indexOfMethod("onAllTaskFinished(quint64)");
         QTest::ignoreMessage(QtWarningMsg, "Web channel: dropped a message for an object of another page's load");
-        QVERIFY(evalJs(pCanvas->page(), QStringLiteral("window.channel.exec({type: 6, object: '%1', method: %2, args: [%3]}),"
-                                                       " true")
-                                            .arg(strOld)
-                                            .arg(nMethod)
-                                            .arg(nTicket))
-                    .toBool());
+        QVERIFY(sendTaskAnswer(pCanvas->page(), strOld, nTicket));
         QVERIFY(PageInput::syncChannel(pCanvas->page()));
         QVERIFY(lsAnswers.isEmpty());
         QVERIFY(MUPageRequest::isOpen(nTicket));
