@@ -38,6 +38,19 @@ bool waitReady(QWebEnginePage *pPage)
     return waitJs(pPage, "window.ready === true") && PageInput::syncChannel(pPage);
 }
 
+// pPage sends, on its channel, a call of the canvas's finishing answer for
+// nTicket to the object named strObject, whatever load that name is of.
+bool sendTaskAnswer(QWebEnginePage *pPage, const QString &strObject, quint64 nTicket)
+{
+    const int nMethod = MUHTMLExposingCanvas::staticMetaObject.indexOfMethod("onAllTaskFinished(quint64)");
+    return nMethod >= 0
+        && evalJs(pPage, QStringLiteral("window.channel.exec({type: 6, object: '%1', method: %2, args: [%3]}), true")
+                             .arg(strObject)
+                             .arg(nMethod)
+                             .arg(nTicket))
+               .toBool();
+}
+
 } // namespace
 
 class TestCanvasPage : public QObject
@@ -166,18 +179,10 @@ private slots:
         const QString strA = pA->getExposingCanvas()->channelName();
         QVERIFY(!strA.isEmpty());
         QVERIFY(evalJs(pB->page(), QStringLiteral("!('%1' in window.channel.objects)").arg(strA)).toBool());
-        const int nMethod = MUHTMLExposingCanvas::staticMetaObject.indexOfMethod("onAllTaskFinished(quint64)");
-        QVERIFY(nMethod >= 0);
         for (int i = 0; i < 3; ++i)
             QTest::ignoreMessage(QtWarningMsg, "Web channel: dropped a message for an object of another page's load");
-        for (quint64 nTicket : {nA, nB, nA + nB + 1000}) {
-            QVERIFY(evalJs(pB->page(), QStringLiteral("window.channel.exec({type: 6, object: '%1', method: %2, args: [%3]}),"
-                                                      " true")
-                                           .arg(strA)
-                                           .arg(nMethod)
-                                           .arg(nTicket))
-                        .toBool());
-        }
+        for (quint64 nTicket : {nA, nB, nA + nB + 1000})
+            QVERIFY(sendTaskAnswer(pB->page(), strA, nTicket));
         QVERIFY(PageInput::syncChannel(pB->page()));
         QVERIFY(lsA.isEmpty());
         QVERIFY(lsB.isEmpty());
@@ -206,6 +211,44 @@ private slots:
         }
     }
 
+    // Each load of the canvas page has the canvas's object under a name of
+    // its own: after a reload the old name is withdrawn, and what is sent
+    // to it, even by the canvas's own new page, is dropped.
+    void eachLoadNamesTheCanvasObjectAnew()
+    {
+        MUEditor *pEditor = open("Named");
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QVERIFY(waitReady(pCanvas->page()));
+        const QString strOld = pCanvas->getExposingCanvas()->channelName();
+        QSignalSpy spyLoad(pCanvas, &QWebEngineView::loadFinished);
+        pCanvas->reloadCanvas();
+        MU_TRY_COMPARE(spyLoad.count(), 1);
+        QVERIFY(waitReady(pCanvas->page()));
+        const QString strNew = pCanvas->getExposingCanvas()->channelName();
+        QVERIFY(strNew.startsWith(QStringLiteral("mucanvas_%1@").arg(pCanvas->getCanvasId())));
+        QVERIFY(strNew != strOld);
+        const QHash<QString, QObject *> mapObjects = m_pHost->window()->getChannel()->registeredObjects();
+        QVERIFY(!mapObjects.contains(strOld));
+        QVERIFY(mapObjects.contains(strNew));
+        QVERIFY(evalJs(pCanvas->page(), QStringLiteral("window.bridge === window.channel.objects['%1']").arg(strNew))
+                    .toBool());
+
+        QVERIFY(evalJs(pCanvas->page(), "window.answerTasks = false").isValid());
+        QList<bool> lsAnswers;
+        const quint64 nTicket = pCanvas->requestPageFinish(kHangGuardMs, [&lsAnswers](bool b) { lsAnswers << b; });
+        QTest::ignoreMessage(QtWarningMsg, "Web channel: dropped a message for an object of another page's load");
+        QVERIFY(sendTaskAnswer(pCanvas->page(), strOld, nTicket));
+        QVERIFY(PageInput::syncChannel(pCanvas->page()));
+        QVERIFY(lsAnswers.isEmpty());
+        QVERIFY(MUPageRequest::isOpen(nTicket));
+        MUPageRequest::drop(nTicket);
+
+        IDocument *pDocument = pEditor->getDocument();
+        QVERIFY(pDocument->close());
+        pDocument->requestClosing(false);
+    }
+
     void aCrashedPageIsReloadedOnce()
     {
         MUEditor *pEditor = open("Crash");
@@ -218,6 +261,7 @@ private slots:
         QVERIFY(pCanvas->isEditingText());
         QSignalSpy spyStart(pCanvas, &QWebEngineView::loadStarted);
         QSignalSpy spyLoad(pCanvas, &QWebEngineView::loadFinished);
+        const QString strName = pCanvas->getExposingCanvas()->channelName();
         const qint64 nPid = pPage->renderProcessPid();
         QVERIFY(nPid > 0);
         ::kill(pid_t(nPid), SIGKILL);
@@ -225,6 +269,8 @@ private slots:
         QVERIFY(!pCanvas->isEditingText());
         QVERIFY(waitReady(pPage));
         QCOMPARE(evalJs(pPage, "window.firstId").toInt(), pCanvas->getCanvasId());
+        // The page that came back reached its object under a new name.
+        QVERIFY(pCanvas->getExposingCanvas()->channelName() != strName);
         const QJsonObject joPacket = QJsonDocument::fromJson(
             evalJs(pPage, "window.scenes[0][1]").toString().toUtf8()).object();
         QCOMPARE(joPacket.value("zoomFactor").toDouble(), 2.0);

@@ -16,6 +16,7 @@
 #include "extensionsystem/iplugin.h"
 #include "extensionsystem/pluginmanager.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
@@ -32,6 +33,8 @@
 namespace {
 
 QStringList g_lsEvents;
+// What the acts did to the documents: stopped them, finished them, saved.
+QStringList g_lsActs;
 int g_nSaves = 0;
 
 class FakeDocument : public IDocument
@@ -41,6 +44,7 @@ public:
     bool open() override { return IDocument::open(); }
     bool save() override
     {
+        g_lsActs << QStringLiteral("%1 saved").arg(QFileInfo(getFileName()).baseName());
         ++m_nSaves;
         ++g_nSaves;
         getUndoStack()->setClean();
@@ -48,6 +52,7 @@ public:
     }
     bool saveAs() override
     {
+        g_lsActs << QStringLiteral("%1 saved as").arg(QFileInfo(getFileName()).baseName());
         ++m_nSaveAs;
         return m_bSaveResult;
     }
@@ -56,10 +61,10 @@ public:
         ++m_nBackups;
         return true;
     }
-    bool finishEditing() override
+    void stopForAct() override
     {
         ++m_nFinishes;
-        return IDocument::finishEditing();
+        g_lsActs << QStringLiteral("%1 stopped").arg(QFileInfo(getFileName()).baseName());
     }
     bool closeFinished() override
     {
@@ -148,6 +153,7 @@ private slots:
     void cleanup()
     {
         m_pHost.reset();
+        IDocument::setGroupFinisher({});
         MUHostPrompt::setResponder({});
         ExtensionSystem::PluginManager::setSettings(nullptr);
     }
@@ -283,6 +289,8 @@ private slots:
         for (IDocument *pDocument : DocumentManager::getInstance()->getDocuments()) {
             lsDocuments << static_cast<FakeDocument *>(pDocument);
             lsDocuments.last()->makeModified();
+            // The one left for the other as it opened was finished then.
+            lsDocuments.last()->m_nFinishes = 0;
         }
         QList<int> lsFinishes;
         // Counted when each is asked to save, before it goes.
@@ -295,6 +303,57 @@ private slots:
         QVERIFY(m_pHost->mainWindow()->close());
         QCOMPARE(lsFinishes, QList<int>({1, 1}));
         QVERIFY(DocumentManager::getInstance()->getDocuments().isEmpty());
+    }
+
+    // Every act that reads or ends documents, and a switch to another,
+    // finishes their edits through the one door, once: each document stops
+    // what it runs once, the installed finisher takes them all together,
+    // and only then does the act save or close.
+    void everyActFinishesThroughTheOneDoorOnce_data()
+    {
+        QTest::addColumn<QString>("strAct");
+        QTest::addColumn<QStringList>("lsActs");
+        QTest::addColumn<int>("eHow");
+        const int nWaiting = int(IDocument::Finish::Waiting);
+        QTest::newRow("Save") << "Save" << QStringList{"two stopped", "finished two", "two saved"} << nWaiting;
+        QTest::newRow("Save As") << "Save As" << QStringList{"two stopped", "finished two", "two saved as"} << nWaiting;
+        QTest::newRow("Close") << "Close" << QStringList{"two stopped", "finished two"} << nWaiting;
+        QTest::newRow("Quit") << "Quit" << QStringList{"one stopped", "two stopped", "finished one two"} << nWaiting;
+        QTest::newRow("Switch") << "Switch" << QStringList{"two stopped", "finished two"}
+                                << int(IDocument::Finish::Leaving);
+    }
+    void everyActFinishesThroughTheOneDoorOnce()
+    {
+        QFETCH(QString, strAct);
+        QFETCH(QStringList, lsActs);
+        QFETCH(int, eHow);
+        MainWindow *pWindow = m_pHost->mainWindow();
+        QVERIFY(pWindow->openDocument(m_pDir->filePath("one.murel")));
+        QVERIFY(pWindow->openDocument(m_pDir->filePath("two.murel")));
+        EditorManager *pEditors = EditorManager::getInstance();
+        IEditor *pOne = pEditors->getEditorOfDocument(DocumentManager::getInstance()->getDocuments().first());
+        QList<int> lsHow;
+        IDocument::setGroupFinisher([&lsHow](const QList<IDocument *> &lsDocuments, IDocument::Finish eFinish) {
+            QStringList lsNames;
+            for (IDocument *pDocument : lsDocuments)
+                lsNames << QFileInfo(pDocument->getFileName()).baseName();
+            g_lsActs << QStringLiteral("finished ") + lsNames.join(QLatin1Char(' '));
+            lsHow << int(eFinish);
+            return true;
+        });
+        g_lsActs.clear();
+        if (strAct == "Save")
+            QVERIFY(pWindow->saveActiveDocument());
+        else if (strAct == "Save As")
+            QVERIFY(pWindow->saveActiveDocumentAs());
+        else if (strAct == "Close")
+            QVERIFY(pWindow->closeActiveDocument());
+        else if (strAct == "Quit")
+            QVERIFY(pWindow->closeAllDocuments());
+        else
+            pEditors->activateEditor(pOne);
+        QCOMPARE(g_lsActs, lsActs);
+        QCOMPARE(lsHow, QList<int>{eHow});
     }
 
     void saveAsksWhereOnlyWhenTheAuthorGaveNoPlace_data()

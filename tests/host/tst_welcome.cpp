@@ -1,5 +1,6 @@
 #include "testregistry.h"
 #include "waits.h"
+#include "webpagejs.h"
 
 #include "core/documentmanager.h"
 #include "core/icore.h"
@@ -9,6 +10,7 @@
 #include "core/ieditor.h"
 #include "core/mainwindow.h"
 #include "core/muhost.h"
+#include "core/pagechannel.h"
 #include "core/webchannelserver.h"
 #include "ui/mueditorpage.h"
 #include "extensionsystem/iplugin.h"
@@ -20,6 +22,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <QWebChannel>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -98,9 +101,12 @@ private:
 
     bool loadPage()
     {
+        // As the editor loads it: the host's object under this load's name.
+        const MUPageChannel &link = m_pHost->mainWindow()->renewWelcomeLink();
         QUrl url = MUEditorPage::addressOf("welcome/muwelcome.html");
         QUrlQuery query;
-        query.addQueryItem("webChannelBaseUrl", m_pHost->mainWindow()->getServer()->serverUrl().toString());
+        query.addQueryItem("webChannelBaseUrl", link.address().toString(QUrl::FullyEncoded));
+        query.addQueryItem("welcome", link.name());
         query.addQueryItem("lang", QString());
         url.setQuery(query);
         // Scripts run on the loaded page only, never on the one it replaces.
@@ -217,9 +223,10 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused to open a path that is not a recent project"));
         // A page that talks to the channel on its own, past the list.
         eval(QStringLiteral("document.title = 'asking';"
-                            "var ws = new WebSocket(new URLSearchParams(location.search).get('webChannelBaseUrl'));"
+                            "var q = new URLSearchParams(location.search);"
+                            "var ws = new WebSocket(q.get('webChannelBaseUrl'));"
                             "ws.onopen = () => new QWebChannel(ws, ch =>"
-                            " ch.objects.welcome.openRecentProject(%1, ok => { document.title = 'answer ' + ok; }));")
+                            " ch.objects[q.get('welcome')].openRecentProject(%1, ok => { document.title = 'answer ' + ok; }));")
                  .arg(QString::fromUtf8(QJsonDocument(QJsonArray{strFull}).toJson(QJsonDocument::Compact).mid(1).chopped(1))));
         MU_TRY_COMPARE(eval("document.title").toString(), QString("answer false"));
         // An accepted path is opened from the event loop after the answer:
@@ -227,6 +234,53 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         QVERIFY(openFiles().isEmpty());
+    }
+
+    // The host's welcome object answers only the load it was published
+    // for: another page of ours, connected to the channel without that
+    // load's secret, is not shown it and what it sends to its name is
+    // dropped; the next load takes a new name, and the old one is gone.
+    void onlyItsLoadReachesTheWelcomeObject()
+    {
+        QVERIFY(loadPage());
+        MainWindow *pWindow = m_pHost->mainWindow();
+        const QString strName = pWindow->welcomeLink().name();
+        QVERIFY(strName.startsWith("welcome@"));
+
+        QWebEngineView other;
+        other.setPage(new MUEditorPage("welcome/muwelcome.html", &other));
+        QUrl url = MUEditorPage::addressOf("welcome/muwelcome.html");
+        // It even knows the name.
+        QUrlQuery query;
+        query.addQueryItem("webChannelBaseUrl", pWindow->getServer()->serverUrl().toString());
+        query.addQueryItem("welcome", strName);
+        url.setQuery(query);
+        QSignalSpy spyLoaded(&other, &QWebEngineView::loadFinished);
+        other.load(url);
+        MU_TRY_VERIFY(!spyLoaded.isEmpty());
+        QVERIFY(spyLoaded.first().first().toBool());
+        QTest::ignoreMessage(QtWarningMsg, "Web channel: dropped a message for an object of another page's load");
+        // Its own link to the channel: the objects it is shown, then a call
+        // to the welcome object's name, then a round trip that answers
+        // once the call was handled.
+        QVERIFY(evalJs(other.page(), QStringLiteral(
+            "(() => { const ws = new WebSocket(new URLSearchParams(location.search).get('webChannelBaseUrl'));"
+            " ws.onopen = () => new QWebChannel(ws, (ch) => {"
+            "   window.shown = Object.keys(ch.objects);"
+            "   ch.exec({type: QWebChannelMessageTypes.invokeMethod, object: '%1', method: 'openProject', args: []});"
+            "   ch.exec({type: QWebChannelMessageTypes.init}, () => { window.done = true; });"
+            " }); return true; })()").arg(strName)).toBool());
+        QVERIFY(waitJs(other.page(), "window.done === true"));
+        QCOMPARE(evalJs(other.page(), "window.shown.filter((n) => n.startsWith('welcome')).length").toInt(), 0);
+        QVERIFY(!evalJs(other.page(), "document.body.classList.contains('connected')").toBool());
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(openFiles().isEmpty());
+
+        // The next load of the welcome page.
+        QVERIFY(loadPage());
+        QVERIFY(pWindow->welcomeLink().name() != strName);
+        QVERIFY(!pWindow->getChannel()->registeredObjects().contains(strName));
+        QVERIFY(pWindow->getChannel()->registeredObjects().contains(pWindow->welcomeLink().name()));
     }
 };
 

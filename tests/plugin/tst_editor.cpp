@@ -11,6 +11,7 @@
 #include "core/hostseams.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
+#include "core/pagechannel.h"
 #include "core/webchannelserver.h"
 #include "dialogs/munewprojectdialog.h"
 #include "export/muhttpserver.h"
@@ -507,17 +508,24 @@ private slots:
         QCOMPARE(m_pHost->window()->getWelcomeWidget(), pView);
         QCOMPARE(pView->contextMenuPolicy(), Qt::NoContextMenu);
         QCOMPARE(pView->parentWidget(), m_pHost->window()->getMdiArea());
+        // The host's welcome object under the name of the load to come,
+        // reached through the address that names its secret.
+        const MUPageChannel &link = m_pHost->window()->renewWelcomeLink();
         const QUrl url = MUDesignerPlugin::welcomePageUrl();
         QCOMPARE(url.adjusted(QUrl::RemoveQuery), QUrl("murel-page://editor/welcome/muwelcome.html"));
-        const QString strChannel = m_pHost->window()->getServer()->serverUrl().toString();
+        const QString strChannel = link.address().toString(QUrl::FullyEncoded);
         QVERIFY(strChannel.contains("token="));
+        QVERIFY(strChannel.contains("scope=" + link.scope()));
+        QVERIFY(link.name().startsWith("welcome@"));
         using Items = QList<QPair<QString, QString>>;
         QCOMPARE(QUrlQuery(url).queryItems(QUrl::FullyDecoded),
-                 Items({{"webChannelBaseUrl", strChannel}, {"lang", QString()}, {"theme", "light"}}));
+                 Items({{"webChannelBaseUrl", strChannel}, {"welcome", link.name()}, {"lang", QString()},
+                        {"theme", "light"}}));
 
         ExtensionSystem::PluginManager::settings()->setValue("Murel/Language", "de");
         QCOMPARE(QUrlQuery(MUDesignerPlugin::welcomePageUrl()).queryItems(QUrl::FullyDecoded),
-                 Items({{"webChannelBaseUrl", strChannel}, {"lang", "de"}, {"theme", "light"}}));
+                 Items({{"webChannelBaseUrl", strChannel}, {"welcome", link.name()}, {"lang", "de"},
+                        {"theme", "light"}}));
 
         // The theme the program runs with reaches the pages.
         MurelTest::ThemeSettings::apply("dark");

@@ -1,5 +1,6 @@
 // main.js: the welcome page. Wires the buttons and the recent-projects list
-// to the host's "welcome" channel object.
+// to the host's welcome object on the channel, found by the name this load
+// is given in its address ("welcome").
 import { openChannel } from './channel.js';
 import { recentRows } from './recent.js';
 import { pageTheme } from './theme.js';
@@ -67,11 +68,12 @@ async function start() {
     console.warn(`Welcome page: ${error.message}`);
     return;
   }
-  if (!objects || !objects.welcome) {
-    console.warn('Welcome page: the host has no "welcome" object');
+  const name = params.get('welcome');
+  if (!objects || !name || !Object.prototype.hasOwnProperty.call(objects, name)) {
+    console.warn('Welcome page: the host has no welcome object for this page');
     return;
   }
-  welcome = objects.welcome;
+  welcome = objects[name];
   welcome.recentProjectsChanged.connect(refreshRecent);
   setConnected(true);
   refreshRecent();

@@ -41,6 +41,8 @@ int MUCanvas::s_nCurrentCanvasId = -1;
 namespace {
 
 const char kCanvasIdScriptName[] = "murel-canvas-id";
+// The query item of a load's address that names the secret of its object.
+const char kScopeItem[] = "canvasScope";
 
 bool isFinite(double d)
 {
@@ -103,8 +105,6 @@ MUCanvas::MUCanvas(MUEditor *pEditor, QWidget *pContext, QWidget *pParent)
     setFocusPolicy(Qt::ClickFocus);
     setAcceptDrops(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
-    // The canvas's object, under a name of this canvas's own.
-    m_pExposingCanvas->publish();
     installLinkScript();
 
     connect(this, &QWebEngineView::renderProcessTerminated, this, &MUCanvas::reloadOnCrashed);
@@ -341,8 +341,12 @@ QString MUCanvas::linkScript() const
 void MUCanvas::installLinkScript()
 {
     // Runs before any script of the page, in every load: the page knows its
-    // id from its first line on. The same text for every load: a script
-    // changed while the page's process is gone does not reach the next one.
+    // id and its object's secret from its first line on. The secret is the
+    // one each load the canvas begins names in its address, so that the
+    // text stays the same for every load: a script changed while the
+    // page's process is gone does not reach the next one. Only a page made
+    // ahead, whose address names none, is given the secret of its load
+    // here, once it is taken.
     QWebEngineScriptCollection &scripts = page()->scripts();
     for (const QWebEngineScript &script : scripts.findScripts(QLatin1String(kCanvasIdScriptName)))
         scripts.remove(script);
@@ -351,7 +355,10 @@ void MUCanvas::installLinkScript()
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(linkScript());
+    script.setSourceCode(QStringLiteral("window.canvasScope = new URLSearchParams(location.search).get(\"%1\") || \"%2\";"
+                                        " window.canvasId = %3;")
+                             .arg(QLatin1String(kScopeItem), m_pExposingCanvas->channelScope())
+                             .arg(m_nCanvasId));
     scripts.insert(script);
 }
 
@@ -383,9 +390,13 @@ void MUCanvas::openPage(const QUrl &url)
     // Taken only into a window on screen, where the view will show it soon.
     if (!pPrepared || pPrepared->requestedUrl() != url || pPrepared->hasProcessEnded() || !window()->isVisible()) {
         delete pPrepared;
-        load(url);
+        loadPage(url);
         return;
     }
+    // Its load becomes this canvas's first: the object is named for it,
+    // and the page told the name once it is shown.
+    m_urlPage = url;
+    m_pExposingCanvas->publish();
     pPrepared->setParent(this);
     m_pOpenedPage = pPrepared;
     m_bIdWaitsForView = true;
@@ -548,7 +559,7 @@ void MUCanvas::reloadOnCrashed(QWebEnginePage::RenderProcessTerminationStatus eS
                                     .arg(nExitCode);
         return;
     }
-    QTimer::singleShot(0, this, [this] { reload(); });
+    QTimer::singleShot(0, this, [this] { loadPage(QUrl()); });
 }
 
 bool MUCanvas::finishBeforeLoad()
@@ -558,7 +569,7 @@ bool MUCanvas::finishBeforeLoad()
     if (MUPageRequest::isWaiting() || !m_pDocument)
         return true;
     QPointer<MUCanvas> self(this);
-    const bool bFinished = m_pDocument->finishEditing();
+    const bool bFinished = IDocument::finishEditingOf({m_pDocument});
     return self && bFinished;
 }
 
@@ -572,17 +583,31 @@ void MUCanvas::reloadCanvas()
     // The edit may have ended on the page already; its menu goes with it.
     closeTextMenu();
     m_nCrashesWithoutLoad = 0;
-    if (m_urlPutOff.isValid())
-        load(std::exchange(m_urlPutOff, QUrl()));
-    else
-        reload();
+    loadPage(std::exchange(m_urlPutOff, QUrl()));
+}
+
+void MUCanvas::loadPage(const QUrl &url)
+{
+    if (url.isValid())
+        m_urlPage = url;
+    // No page of an earlier load, nor anything that learnt its name,
+    // reaches the object any more. The load's secret rides in its address.
+    m_pExposingCanvas->publish();
+    QString strQuery = m_urlPage.query(QUrl::FullyEncoded);
+    if (!strQuery.isEmpty())
+        strQuery += QLatin1Char('&');
+    strQuery += QLatin1String(kScopeItem) + QLatin1Char('=')
+        + QString::fromLatin1(QUrl::toPercentEncoding(m_pExposingCanvas->channelScope()));
+    QUrl urlLoad = m_urlPage;
+    urlLoad.setQuery(strQuery, QUrl::TolerantMode);
+    load(urlLoad);
 }
 
 void MUCanvas::reopenPageAt(const QUrl &url)
 {
     // The page made ahead is the one the view is about to show.
     takeOpenedPage();
-    if (page() && page()->requestedUrl() == url)
+    if (url == m_urlPage)
         return;
     QPointer<MUCanvas> self(this);
     const bool bFinished = finishBeforeLoad();
@@ -600,7 +625,7 @@ void MUCanvas::reopenPageAt(const QUrl &url)
     // The edit may have ended on the page already; its menu goes with it.
     closeTextMenu();
     m_nCrashesWithoutLoad = 0;
-    load(url);
+    loadPage(url);
 }
 
 void MUCanvas::editSymbol(int nId)

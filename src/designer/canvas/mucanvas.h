@@ -383,6 +383,10 @@ private:
     // Tells every load of the page its canvas id and the secret of its
     // channel object from its first line on.
     void installLinkScript();
+    // Loads url (invalid: the page's address again) under a new name of
+    // the canvas's object, withdrawing the one of the load before: the
+    // load's address names its secret, which the link script reads.
+    void loadPage(const QUrl &url);
     // The script that tells the page its channel secret and canvas id.
     QString linkScript() const;
     // A page made ahead learns its id once this view is on screen with its
@@ -439,6 +443,9 @@ private:
     bool finishBeforeLoad();
     // The address a reopening was to load when the author kept the page.
     QUrl m_urlPutOff;
+    // The page's address as the editor asked for it, without a load's
+    // secret.
+    QUrl m_urlPage;
     // The page made ahead waits for its id until it is in the view and the
     // view is shown.
     bool m_bIdWaitsForView = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/mupagechannel.h"
+#include "core/pagechannel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,8 +9,8 @@
 class MUCanvas;
 
 // The canvas's object on the host's web channel, published under a name of
-// the canvas's own ("mucanvas_<id>@<scope>", see MUPageChannel), which only
-// the canvas's page reaches. Its
+// the canvas's own for each load of its page ("mucanvas_<id>@<scope>", see
+// MUPageChannel), which only that load reaches. Its
 // signals are the calls to the canvas page, its slots the page's calls; each
 // slot forwards to the canvas. Every name has exactly one signature: the
 // channel cannot tell overloads apart.
@@ -79,7 +79,7 @@ public:
     ~MUHTMLExposingCanvas() override;
 
     // Publishes the object on the host's channel, when there is one, under
-    // a new name.
+    // a new name for the load about to begin, withdrawing the last one.
     void publish() { m_channel.renew(); }
     bool isRegistered() const { return m_channel.isPublished(); }
     // The name and secret of the load's object; empty when not published.

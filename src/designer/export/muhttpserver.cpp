@@ -3,7 +3,7 @@
 #include "export/muhttpfilereader.h"
 #include "export/qhttp/qhttprequest.h"
 #include "export/qhttp/qhttpresponse.h"
-#include "model/io/musafewrite.h"
+#include "model/io/munofollow.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,6 @@
 #include <QTcpServer>
 
 #include <algorithm>
-#include <atomic>
 
 #include <cerrno>
 #include <cstdio>
@@ -20,11 +19,7 @@
 #include <ctime>
 
 #include <fcntl.h>
-#if __has_include(<linux/openat2.h>)
-#include <linux/openat2.h>
-#endif
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using qhttp::server::QHttpRequest;
@@ -87,53 +82,6 @@ bool hasPlainSteps(QStringView svPath)
 bool isPlainServedPath(const QString& strPath)
 {
     return !strPath.contains(QChar(0)) && hasPlainSteps(strPath);
-}
-
-// Opens the file at strRelative below the folder nDirFd, one name at a time
-// and never through a symbolic link (the folders as the writers open them);
-// -1 with errno set when any step is missing, a link, or not a folder.
-int openServedStepwise(int nDirFd, const QString& strRelative)
-{
-    QStringList lsSteps = strRelative.split(QLatin1Char('/'));
-    const QByteArray baName = QFile::encodeName(lsSteps.takeLast());
-    const int nFd = MUSafeWrite::openFolderBelow(nDirFd, lsSteps, false);
-    if (nFd < 0)
-        return -1;
-    // Without blocking, so that a pipe cannot stall the server before it is
-    // recognised as one.
-    const int nFile = ::openat(nFd, baName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (nFd != nDirFd) {
-        const int nError = errno;
-        ::close(nFd);
-        errno = nError;
-    }
-    return nFile;
-}
-
-// The same in one call where the system resolves a whole path refusing
-// every link (openat2); a file in a subfolder then costs no call per folder.
-int openServedBelow(int nDirFd, const QString& strRelative)
-{
-#if defined(SYS_openat2) && defined(RESOLVE_NO_SYMLINKS)
-    static std::atomic<bool> s_bNoOpenat2{false};
-    if (strRelative.contains(QLatin1Char('/')) && !s_bNoOpenat2.load(std::memory_order_relaxed)) {
-        open_how how = {};
-        how.flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
-        const QByteArray baRelative = QFile::encodeName(strRelative);
-        long nFd = -1;
-        do {
-            nFd = ::syscall(SYS_openat2, nDirFd, baRelative.constData(), &how, sizeof(how));
-        } while (nFd < 0 && errno == EINTR);
-        if (nFd >= 0 || errno == ENOENT || errno == ELOOP || errno == ENOTDIR || errno == EACCES)
-            return int(nFd);
-        // Not offered here (an older system, or a filter that refuses it):
-        // one name at a time, as always.
-        if (errno == ENOSYS || errno == EPERM)
-            s_bNoOpenat2.store(true, std::memory_order_relaxed);
-    }
-#endif
-    return openServedStepwise(nDirFd, strRelative);
 }
 
 // Compares every byte whatever the first difference, so that the time of
@@ -318,9 +266,7 @@ void MUHttpServer::addAllowedDir(const QString& strPath)
     // The folder itself is opened without following a link: a resource
     // folder that is a link (from an archive or a checkout) would make its
     // target, perhaps the home folder, servable.
-    const int nFd = nParentFd < 0 ? -1
-                                  : ::openat(nParentFd, QFile::encodeName(strName).constData(),
-                                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int nFd = nParentFd < 0 ? -1 : MUNoFollow::openFolderBelow(nParentFd, {strName}, false);
     if (nParentFd >= 0)
         ::close(nParentFd);
     struct stat dirStat;
@@ -749,7 +695,7 @@ void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse
             return;
         }
     }
-    const int nFd = openServedBelow(pDir->nFd, strRelative);
+    const int nFd = MUNoFollow::openFileBelow(pDir->nFd, strRelative);
     if (nFd < 0) {
         answerEmpty(pResponse, qhttp::ESTATUS_NOT_FOUND);
         return;

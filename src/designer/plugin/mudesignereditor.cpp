@@ -547,23 +547,24 @@ void MUDesignerEditor::setFinishPageTimeout(int nTimeoutMs)
 
 void MUDesignerEditor::installFinishing()
 {
-    // A document without a window has no edit in progress.
-    MUDocument::setEditingFinisher([](MUDocument *pDocument, bool bLeaving) {
-        if (!bLeaving)
-            return finishEditingOf({pDocument});
-        auto *pEditor = qobject_cast<MUDesignerEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
-        if (pEditor)
-            pEditor->leaveEditing();
+    // Every act finishes the edits in its documents' windows together; a
+    // document without a window has none. A document left for another
+    // finishes without a wait or a question.
+    IDocument::setGroupFinisher([](const QList<IDocument *> &lsDocuments, IDocument::Finish eHow) {
+        if (eHow == IDocument::Finish::Waiting)
+            return finishEditingOf(lsDocuments);
+        for (IDocument *pDocument : lsDocuments) {
+            if (auto *pEditor =
+                    qobject_cast<MUDesignerEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument)))
+                pEditor->leaveEditing();
+        }
         return true;
     });
-    // An act on several documents (Quit) finishes them together.
-    IDocument::setGroupFinisher(&MUDesignerEditor::finishEditingOf);
 }
 
 void MUDesignerEditor::uninstallFinishing()
 {
     IDocument::setGroupFinisher({});
-    MUDocument::setEditingFinisher({});
 }
 
 bool MUDesignerEditor::finishEditingOf(const QList<IDocument *> &lsDocuments)
@@ -595,14 +596,10 @@ bool MUDesignerEditor::finishEditingOf(const QList<IDocument *> &lsDocuments)
     QList<std::shared_ptr<Asked>> lsAsked;
     QList<QPointer<MUDocument>> lsOwn;
     for (const QPointer<IDocument> &pDocument : qAsConst(lsGuarded)) {
+        // Another kind of document holds no edit of an editor of ours.
         auto *pMuDocument = qobject_cast<MUDocument *>(pDocument.data());
-        if (!pMuDocument) {
-            // Another kind of document finishes by itself.
-            if (pDocument && !pDocument->finishEditing())
-                return false;
+        if (!pMuDocument)
             continue;
-        }
-        pMuDocument->pause();
         lsOwn << pMuDocument;
         auto *pEditor = qobject_cast<MUDesignerEditor *>(pEditors->getEditorOfDocument(pMuDocument));
         MUCanvas *pCanvas = pEditor ? pEditor->getCanvas() : nullptr;

@@ -38,7 +38,9 @@ public:
     // query items; the editor loads it again when that setting changes.
     static QUrl canvasPageUrl();
 
-    // Finishes the edits in progress on the documents an act touches, all
+    // The finisher behind IDocument::finishEditingOf (acts go through that
+    // door, which has stopped each document's playback first): finishes
+    // the edits in progress on the documents an act touches, all
     // together: the field the author is typing in (the Inspector, a dock,
     // the timeline) hands its typed value to its panel, every canvas page
     // that may hold an edit finishes its text and point editing and held
@@ -48,9 +50,10 @@ public:
     // the author chose to stop: one question names each project and what
     // did not finish in it.
     static bool finishEditingOf(const QList<IDocument *> &lsDocuments);
-    // Installs finishEditingOf as the documents' finishing, and leaveEditing
-    // as what a document left for another does: at start-up, beside
-    // MUUiServices::install; uninstallFinishing takes them back.
+    // Installs the finisher behind IDocument::finishEditingOf: for an act
+    // that waits, finishEditingOf; for a document left for another,
+    // leaveEditing. At start-up, beside MUUiServices::install;
+    // uninstallFinishing takes it back.
     static void installFinishing();
     static void uninstallFinishing();
     void tellTextLost() override;

@@ -17,8 +17,8 @@
 #include "core/hostseams.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
+#include "core/pagechannel.h"
 #include "core/qsimpleupdater.h"
-#include "core/webchannelserver.h"
 #include "commands/mutextcommandvalidator.h"
 #include "export/muhttpserver.h"
 #include "inspector/muhtmlwidgetelementpage.h"
@@ -393,6 +393,9 @@ void MUDesignerPlugin::loadWelcomeWhenShown()
         return;
     if (!m_bWelcomeLoaded) {
         m_bWelcomeLoaded = true;
+        // The host's object under a name of this load's own.
+        if (MainWindow *pMain = ICore::getMainWindow())
+            pMain->renewWelcomeLink();
         pView->load(welcomePageUrl());
     } else {
         prepareCanvasPage();
@@ -566,8 +569,10 @@ QUrl MUDesignerPlugin::welcomePageUrl()
     QUrl url = MUEditorPage::addressOf(QLatin1String(kWelcomePage));
     QUrlQuery query;
     MainWindow *pWindow = ICore::getMainWindow();
-    const QString strChannel = pWindow && pWindow->getServer() ? pWindow->getServer()->serverUrl().toString() : QString();
-    query.addQueryItem(QStringLiteral("webChannelBaseUrl"), strChannel);
+    const MUPageChannel *pLink = pWindow ? &pWindow->welcomeLink() : nullptr;
+    query.addQueryItem(QStringLiteral("webChannelBaseUrl"),
+                       pLink ? pLink->address().toString(QUrl::FullyEncoded) : QString());
+    query.addQueryItem(QStringLiteral("welcome"), pLink ? pLink->name() : QString());
     QSettings *pSettings = ExtensionSystem::PluginManager::settings();
     const QString strLanguage = pSettings ? pSettings->value(QLatin1String(MU_SETTINGS_LANGUAGE)).toString() : QString();
     query.addQueryItem(QStringLiteral("lang"), strLanguage);

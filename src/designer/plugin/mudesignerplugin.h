@@ -48,7 +48,9 @@ public:
     // when it exists; nothing stands in for a missing one.
     static QVector<MUDockRow> productDockRows();
 
-    // The welcome page with its web channel address and language.
+    // The welcome page with its language and, for the load the main window
+    // last published the welcome object for, the object's name and the
+    // channel address that reaches it.
     static QUrl welcomePageUrl();
     // The maker's community forum.
     static QUrl communityUrl();

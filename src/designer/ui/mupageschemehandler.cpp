@@ -2,7 +2,7 @@
 
 #include "core/icore.h"
 #include "core/pagescheme.h"
-#include "model/io/musafewrite.h"
+#include "model/io/munofollow.h"
 #include "model/util/iutils.h"
 
 #include <QFile>
@@ -14,8 +14,6 @@
 
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,25 +30,6 @@ QByteArray mimeFor(const QString &strFileName)
     if (strSuffix == QLatin1String("css"))
         return QByteArrayLiteral("text/css");
     return QMimeDatabase().mimeTypeForFile(strFileName, QMimeDatabase::MatchExtension).name().toLatin1();
-}
-
-// The file at strRelative below strBase, opened one folder at a time and
-// never through a link; -1 when it is not a plain file there.
-int openBelow(const QString &strBase, const QString &strRelative)
-{
-    QStringList lsSteps = strRelative.split(QLatin1Char('/'));
-    const QByteArray baName = QFile::encodeName(lsSteps.takeLast());
-    const int nDirFd = MUSafeWrite::openFolder(strBase, lsSteps.join(QLatin1Char('/')), false);
-    if (nDirFd < 0)
-        return -1;
-    const int nFd = ::openat(nDirFd, baName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    ::close(nDirFd);
-    struct stat fileStat;
-    if (nFd >= 0 && (::fstat(nFd, &fileStat) != 0 || !S_ISREG(fileStat.st_mode))) {
-        ::close(nFd);
-        return -1;
-    }
-    return nFd;
 }
 
 // Whether a request that urlInitiator made may have a file of ours: the
@@ -115,16 +94,21 @@ void MUPageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *pJob)
         pJob->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    const QString strPath = url.path(QUrl::FullyDecoded);
-    const QString strRelative = strPath.startsWith(QLatin1Char('/')) ? strPath.mid(1) : QString();
-    const QString strBase = ICore::resourcePath() + QStringLiteral("/resources");
-    const bool bPage = url.host() == QLatin1String(PageScheme::Host) && strRelative.contains(QLatin1Char('/'))
-        && pageFolders().contains(strRelative.section(QLatin1Char('/'), 0, 0))
-        && IUtils::safeRelativePath(strBase, strRelative);
-    const int nFd = bPage ? openBelow(strBase, strRelative) : -1;
+    const int nFd = openPageFile(url);
     if (nFd < 0) {
         pJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    replyWithFile(pJob, nFd, mimeFor(strRelative));
+    replyWithFile(pJob, nFd, mimeFor(url.path(QUrl::FullyDecoded)));
+}
+
+int MUPageSchemeHandler::openPageFile(const QUrl &url)
+{
+    const QString strPath = url.path(QUrl::FullyDecoded);
+    const QString strRelative = strPath.startsWith(QLatin1Char('/')) ? strPath.mid(1) : QString();
+    const QString strBase = ICore::resourcePath() + QStringLiteral("/resources");
+    const bool bPage = url.scheme() == QLatin1String(PageScheme::Name) && url.host() == QLatin1String(PageScheme::Host)
+        && strRelative.contains(QLatin1Char('/')) && pageFolders().contains(strRelative.section(QLatin1Char('/'), 0, 0))
+        && IUtils::safeRelativePath(strBase, strRelative);
+    return bPage ? MUNoFollow::openPlainFileBelow(strBase, strRelative) : -1;
 }

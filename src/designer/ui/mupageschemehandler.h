@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWebEngineUrlSchemeHandler>
 
+class QUrl;
 class QWebEngineProfile;
 
 // Serves the editor's own pages under their scheme (core/pagescheme.h): an
@@ -23,6 +24,10 @@ public:
     static void installOn(QWebEngineProfile *pProfile);
     // The folders of the resource folder that hold pages.
     static QStringList pageFolders();
+    // The file of ours that url names, open for reading (the caller closes
+    // it): a plain file of a page folder, reached without following a
+    // link; -1 for anything else.
+    static int openPageFile(const QUrl &url);
 
     // Answers pJob with the open file nFd (taken over, closed in every case),
     // read by the engine as it wants it.

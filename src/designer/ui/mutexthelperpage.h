@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/pagechannel.h"
 #include "model/services/mutextprocessingservice.h"
 #include "model/util/isingleton.h"
-#include "ui/mupagechannel.h"
 #include "ui/mupagerequest.h"
 
 #include <QObject>

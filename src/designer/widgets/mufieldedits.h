@@ -73,8 +73,10 @@ public:
 
     // The owner of a field: pField or its nearest parent that owns edits.
     static MUFieldEditOwner *ownerOf(QWidget *pField);
-    // The owner that takes what pField holds: its own, or a plain one that
-    // confirms a field no panel owns as by its Return.
+    // The owner that takes what pField holds: its own, or for a field no
+    // panel owns a plain one, which reads a spin box's text as its Return
+    // does and refuses any other field that holds an edit (see
+    // commitPendingEdit).
     static MUFieldEditOwner *takerOf(QWidget *pField);
     // The field a key or the keyboard on pWidget is meant for: the widget
     // itself, or the spin box or editable list whose one-line editor it is.
@@ -99,8 +101,9 @@ public:
     // gone with what it named.
     static bool showAgain(const RefusedEdit &edit);
 
-    // For owners whose fields commit on their own confirmation signals.
-    // Whether the author typed in the field since it last took a value.
+    // What owners read of a field when they answer pendingEdit and
+    // commitPendingEdit. Whether the author typed in the field since it
+    // last took a value.
     static bool typedIn(QWidget *pField);
     // What the field shows.
     static QString shownText(QWidget *pField);

@@ -2,78 +2,61 @@
 
 #include "widgets/mufieldedits.h"
 
-#include <QListWidget>
-#include <QModelIndex>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 
-// The rows of a list that each name one thing with an id (a function, a
-// resource), renamed in place: what the owner of their editors answers.
-template <typename Thing>
-class MUNamedListRows
+class QListWidget;
+class QListWidgetItem;
+
+// The owner of the editors that rename things in place in the rows of a
+// list, each row naming one thing with an id (a function, a resource): a
+// panel with such a list is this owner, and names its list once it is made.
+class MUNamedListRows : public MUFieldEditOwner
 {
 public:
-    // The thing a row names; null for a row of another kind.
-    using ThingOf = std::function<Thing *(QListWidgetItem *)>;
-    // Why a name is refused for a thing; empty when it is free.
-    using Refused = std::function<QString(const Thing *, const QString &)>;
-    // The name that what the author typed stands for.
-    using Cleaned = std::function<QString(const QString &)>;
-
-    MUNamedListRows(QListWidget *pList, ThingOf thingOf, Refused refused, Cleaned cleaned = {})
-        : m_pList(pList), m_thingOf(std::move(thingOf)), m_refused(std::move(refused)), m_cleaned(std::move(cleaned))
-    {
-    }
-
     // What a row's editor holds: taken as Return takes it, or refused with
     // the text that says why (the editor keeps it).
-    QString commitPendingEdit(QWidget *pField) const
-    {
-        const QModelIndex index = MUFieldEditOwner::editedRow(m_pList, pField);
-        if (!index.isValid() || !MUFieldEditOwner::typedIn(pField))
-            return QString();
-        const Thing *pThing = m_thingOf(m_pList->item(index.row()));
-        const QString strTyped = MUFieldEditOwner::shownText(pField);
-        const QString strName = m_cleaned ? m_cleaned(strTyped) : strTyped;
-        // Refused here rather than by the box the row's change would show.
-        if (pThing && !strName.isEmpty() && strName != pThing->getName()) {
-            const QString strRefused = m_refused(pThing, strName);
-            if (!strRefused.isEmpty())
-                return strRefused;
-        }
-        MUFieldEditOwner::commitRow(m_pList, pField);
-        return QString();
-    }
-
-    bool takes(QWidget *pField) const { return MUFieldEditOwner::editedRow(m_pList, pField).isValid(); }
-
+    QString commitPendingEdit(QWidget *pField) override;
+    bool takes(QWidget *pField) const override;
     // A row's editor names its thing by id.
-    QVariant placeOf(QWidget *pField) const
-    {
-        const QModelIndex index = MUFieldEditOwner::editedRow(m_pList, pField);
-        const Thing *pThing = index.isValid() ? m_thingOf(m_pList->item(index.row())) : nullptr;
-        return pThing ? QVariant(pThing->getId()) : QVariant();
-    }
-
+    QVariant placeOf(QWidget *pField) const override;
     // The editor opened again on the shown row of the thing place names.
-    QWidget *reopen(const QVariant &place) const
+    QWidget *reopen(const QVariant &place) override;
+
+protected:
+    // The list whose rows these are: thingOf gives the thing a row names
+    // (null for a row of another kind), refused why a name is refused for a
+    // thing (empty when it is free), cleaned the name that what the author
+    // typed stands for. Set once, when the list is made.
+    template <typename Thing>
+    void setNamedRows(QListWidget *pList, std::function<Thing *(QListWidgetItem *)> thingOf,
+                      std::function<QString(const Thing *, const QString &)> refused,
+                      std::function<QString(const QString &)> cleaned = {})
     {
-        if (!place.isValid())
-            return nullptr;
-        for (int i = 0; i < m_pList->count(); ++i) {
-            QListWidgetItem *pItem = m_pList->item(i);
-            const Thing *pThing = m_thingOf(pItem);
-            if (pThing && pThing->getId() == place.toInt() && !pItem->isHidden())
-                return MUFieldEditOwner::editRow(m_pList, m_pList->model()->index(i, 0));
-        }
-        return nullptr;
+        m_pList = pList;
+        m_fnNamed = [thingOf](QListWidgetItem *pItem, int *pnId, QString *pstrName) {
+            const Thing *pThing = thingOf(pItem);
+            if (pThing) {
+                *pnId = pThing->getId();
+                *pstrName = pThing->getName();
+            }
+            return pThing != nullptr;
+        };
+        m_fnRefused = [thingOf, refused](QListWidgetItem *pItem, const QString &strName) {
+            return refused(thingOf(pItem), strName);
+        };
+        m_fnCleaned = std::move(cleaned);
     }
 
 private:
-    QListWidget *m_pList;
-    ThingOf m_thingOf;
-    Refused m_refused;
-    Cleaned m_cleaned;
+    // The id and name of the thing a row names; false for a row of another
+    // kind.
+    bool named(QListWidgetItem *pItem, int *pnId, QString *pstrName) const;
+
+    QListWidget *m_pList = nullptr;
+    std::function<bool(QListWidgetItem *, int *, QString *)> m_fnNamed;
+    std::function<QString(QListWidgetItem *, const QString &)> m_fnRefused;
+    std::function<QString(const QString &)> m_fnCleaned;
 };

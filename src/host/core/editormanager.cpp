@@ -78,7 +78,7 @@ void EditorManager::activateEditor(IEditor *pEditor)
     // was finished by the act that closes it.
     IDocument *pLeft = m_pActiveEditor ? m_pActiveEditor->getDocument() : nullptr;
     if (pLeft && pEditor && pEditor->getDocument() != pLeft && !pLeft->isClosing())
-        pLeft->leaveEditing();
+        IDocument::finishEditingOf({pLeft}, IDocument::Finish::Leaving);
     if (pEditor)
         emit pEditor->aboutToActivate();
     QPointer<IEditor> pPrevious = m_pActiveEditor;

@@ -3,7 +3,6 @@
 #include "hostseams.h"
 
 #include <QFileInfo>
-#include <QPointer>
 #include <QUndoStack>
 
 #include <utility>
@@ -43,11 +42,6 @@ void IDocument::setEditInProgress(bool bInProgress)
         emit modifyChanged(!bWasModified);
 }
 
-bool IDocument::finishEditing()
-{
-    return true;
-}
-
 namespace {
 
 IDocument::GroupFinisher &groupFinisher()
@@ -58,19 +52,21 @@ IDocument::GroupFinisher &groupFinisher()
 
 } // namespace
 
-bool IDocument::finishEditingOf(const QList<IDocument *> &lsDocuments)
+bool IDocument::finishEditingOf(const QList<IDocument *> &lsDocuments, Finish eHow)
 {
-    if (const GroupFinisher &fnFinish = groupFinisher())
-        return fnFinish(lsDocuments);
-    // Finishing runs events: a document may go meanwhile.
-    QList<QPointer<IDocument>> lsGuarded;
-    for (IDocument *pDocument : lsDocuments)
-        lsGuarded << pDocument;
-    for (const QPointer<IDocument> &pDocument : qAsConst(lsGuarded)) {
-        if (pDocument && !pDocument->finishEditing())
-            return false;
+    // Each document once, however often it is named (a project and its
+    // preloader, which may be the same).
+    QList<IDocument *> lsOnce;
+    for (IDocument *pDocument : lsDocuments) {
+        if (pDocument && !lsOnce.contains(pDocument))
+            lsOnce << pDocument;
     }
-    return true;
+    if (lsOnce.isEmpty())
+        return true;
+    for (IDocument *pDocument : qAsConst(lsOnce))
+        pDocument->stopForAct();
+    const GroupFinisher &fnFinish = groupFinisher();
+    return !fnFinish || fnFinish(lsOnce, eHow);
 }
 
 void IDocument::setGroupFinisher(GroupFinisher fnFinisher)
@@ -78,7 +74,7 @@ void IDocument::setGroupFinisher(GroupFinisher fnFinisher)
     groupFinisher() = std::move(fnFinisher);
 }
 
-void IDocument::leaveEditing() {}
+void IDocument::stopForAct() {}
 
 void IDocument::markModifiedOutsideHistory()
 {
@@ -118,7 +114,7 @@ bool IDocument::open()
 
 bool IDocument::close()
 {
-    return finishEditing() && closeFinished();
+    return finishEditingOf({this}) && closeFinished();
 }
 
 bool IDocument::closeFinished()

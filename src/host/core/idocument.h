@@ -57,30 +57,30 @@ public:
     virtual bool openTempDocument(int nWidth, int nHeight, int nScenes, bool bResponsive);
     virtual bool isTempDocument() const { return m_bTempDocument; }
 
-    // Finishes every edit in progress on this document (a text being typed,
-    // a held drag, a focused field), as its confirmation would. Every act
-    // that reads or ends the document (save in every form, close, quit,
-    // switching documents, export, preview) calls it first, and only then
-    // looks at what is modified. False when an edit cannot be finished (an
-    // invalid value): the act stops; the author has been told.
-    virtual bool finishEditing();
-    // Finishes the edits in progress of every document an act touches, as
-    // one act: one wait for all of them and at most one question (Quit
-    // finishes every open document this way). The installed finisher does
-    // it; without one each document finishes in turn. False when the act
-    // must stop; the author has been told.
-    static bool finishEditingOf(const QList<IDocument *> &lsDocuments);
-    using GroupFinisher = std::function<bool(const QList<IDocument *> &lsDocuments)>;
+    // How an act finishes the edits in progress. Waiting: it may wait for
+    // the pages that hold them and ask the author (save in every form,
+    // close, quit, export, preview). Leaving: the author leaves the
+    // document for another, inside the activation of the other: what can
+    // be finished at once is, the rest is asked to finish, and nothing
+    // waits or asks.
+    enum class Finish { Waiting, Leaving };
+    // The one door through which every act that reads or ends documents
+    // finishes the edits in progress on them (a text being typed, a held
+    // drag, a focused field), as their confirmation would, and only then
+    // looks at what is modified: each document first stops what runs by
+    // itself (stopForAct), once, then the installed finisher ends the edits
+    // of all of them together, with one wait and at most one question.
+    // Without a finisher there is nothing more to finish. False when the
+    // act must stop (an invalid value, a page that did not answer and the
+    // author chose to stop); the author has been told.
+    static bool finishEditingOf(const QList<IDocument *> &lsDocuments, Finish eHow = Finish::Waiting);
+    using GroupFinisher = std::function<bool(const QList<IDocument *> &lsDocuments, Finish eHow)>;
     static void setGroupFinisher(GroupFinisher fnFinisher);
-    // The author leaves the document for another: what can be finished at
-    // once is, the rest is asked to finish; nothing waits and nothing is
-    // asked (it runs inside the activation of the other document).
-    virtual void leaveEditing();
 
 public slots:
     virtual bool open();
-    // The host's own closing: finishes the edits in progress, then
-    // closeFinished(); false when finishing fails.
+    // The host's own closing: finishes the edits in progress
+    // (finishEditingOf), then closeFinished(); false when finishing fails.
     virtual bool close();
     // The rest of close() once the edits in progress are finished: asks
     // whether to save a modified document; false when the author cancels
@@ -96,6 +96,10 @@ public slots:
 protected:
     // The question of close(), asked once the edits are finished.
     bool askToSaveBeforeClosing();
+    // What the document does by itself stops, so that an act reads it as
+    // it stands (a timeline playing is paused); finishEditingOf calls it
+    // once for each act, before the edits are finished.
+    virtual void stopForAct();
 
 signals:
     void modifyChanged(bool bModified);

@@ -12,6 +12,7 @@
 #include "ieditor.h"
 #include "ioptionsdlg.h"
 #include "openingguard.h"
+#include "pagechannel.h"
 #include "screenfit.h"
 #include "webchannelserver.h"
 #include "welcomebridge.h"
@@ -55,7 +56,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_pServer = new MUWebSocketServer(this);
     m_pServer->start();
     m_pWelcome = new MUWelcomeBridge(this);
-    m_pServer->channel()->registerObject(QStringLiteral("welcome"), m_pWelcome);
+    m_pWelcomeLink = std::make_unique<MUPageChannel>(m_pWelcome, QStringLiteral("welcome"));
 
     m_pTempDir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/murel-XXXXXX"));
 
@@ -195,6 +196,12 @@ void MainWindow::createMenus()
     m_pFileToolbar->addAction(ActionManager::getAction(QLatin1String(MU_SAVE))->getAction());
 
     updateRecentFileActions();
+}
+
+const MUPageChannel &MainWindow::renewWelcomeLink()
+{
+    m_pWelcomeLink->renew(m_pServer->channel(), m_pServer->serverUrl());
+    return *m_pWelcomeLink;
 }
 
 QWebChannel *MainWindow::getChannel() const
@@ -400,7 +407,7 @@ bool MainWindow::saveActiveDocument()
 {
     // Finishing waits for the canvas page: the document may go meanwhile.
     QPointer<IDocument> pDocument = activeDocument();
-    if (!pDocument || !pDocument->finishEditing() || !pDocument)
+    if (!pDocument || !IDocument::finishEditingOf({pDocument}) || !pDocument)
         return false;
     const bool bSaved = pDocument->needsPlace() ? pDocument->saveAs() : pDocument->save();
     // Saving asks where, or why it cannot: the document may go meanwhile.
@@ -412,7 +419,7 @@ bool MainWindow::saveActiveDocument()
 bool MainWindow::saveActiveDocumentAs()
 {
     QPointer<IDocument> pDocument = activeDocument();
-    if (!pDocument || !pDocument->finishEditing() || !pDocument)
+    if (!pDocument || !IDocument::finishEditingOf({pDocument}) || !pDocument)
         return false;
     const bool bSaved = pDocument->saveAs();
     if (bSaved && pDocument && !pDocument->isTempDocument())

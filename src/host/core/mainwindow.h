@@ -14,6 +14,7 @@ class IEditor;
 class IOptionsDlg;
 class MUWebSocketServer;
 class OpeningGuard;
+class MUPageChannel;
 class MUWelcomeBridge;
 class QAction;
 class QMdiArea;
@@ -44,6 +45,12 @@ public:
 
     MUWebSocketServer *getServer() const { return m_pServer; }
     QWebChannel *getChannel() const;
+    // The welcome page's object on the channel, published for one load of
+    // the page at a time (see MUPageChannel): renewWelcomeLink() gives it a
+    // name for the load about to begin, withdrawing the last load's; the
+    // page is told the name and the address it connects through.
+    const MUPageChannel &renewWelcomeLink();
+    const MUPageChannel &welcomeLink() const { return *m_pWelcomeLink; }
     // A private folder of this run, removed when the host ends.
     QString getDefaultTempPath() const;
     // The preferences dialog of the document factory, made on first use.
@@ -120,6 +127,7 @@ private:
     QPointer<QWidget> m_pWelcomeWidget;
     MUWebSocketServer *m_pServer = nullptr;
     MUWelcomeBridge *m_pWelcome = nullptr;
+    std::unique_ptr<MUPageChannel> m_pWelcomeLink;
     QTemporaryDir *m_pTempDir = nullptr;
     QPointer<IOptionsDlg> m_pOptionsDlg;
     ActionContainer *m_pRecentContainer = nullptr;

@@ -6,11 +6,12 @@
 
 class MainWindow;
 
-// The welcome page's way into the host: registered on the main window's web
-// channel as "welcome". Everything arrives from a page, so a path is only
-// opened when it is one of the recent projects the host itself listed; the
-// actions run after the channel call has returned, because they may open
-// dialogs.
+// The welcome page's way into the host: published on the main window's web
+// channel for one load of the welcome page at a time, under a name of that
+// load's own (MainWindow::renewWelcomeLink), so that no other page of ours
+// reaches it. Everything arrives from a page, so a path is only opened when
+// it is one of the recent projects the host itself listed; the actions run
+// after the channel call has returned, because they may open dialogs.
 class MUWelcomeBridge : public QObject
 {
     Q_OBJECT

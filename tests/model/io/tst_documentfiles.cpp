@@ -42,6 +42,25 @@ void makeDirty(MUDocument& doc)
     doc.getUndoStack()->push(new QUndoCommand(QStringLiteral("edit")));
 }
 
+// Opens in doc a new project written at strPath in the file format before
+// the current one, its reading's question answered; the responder is left
+// without requests.
+bool openOlderProject(MUDocument& doc, const QString& strPath, MUMessageBoxResponder& responder)
+{
+    MUDocument fresh;
+    QJsonObject joRoot = projectOf(fresh);
+    QJsonObject joDocument = joRoot.value("document").toObject();
+    joDocument.insert("docVersion", 2);
+    joRoot.insert("document", joDocument);
+    if (MUProjectFile::writeProject(strPath, joRoot) != MUProjectFile::WriteOk)
+        return false;
+    doc.setFileName(strPath);
+    responder.answerNext(MUPrompt::Yes);
+    const bool bOpened = doc.open();
+    responder.clear();
+    return bOpened && doc.getFileFormat() == 2;
+}
+
 // Answers Save As with one project file while it lives.
 class SaveAsAnswer : public MUPromptService
 {
@@ -77,6 +96,7 @@ private slots:
     void newProjectSavedAtItsOwnPlace();
     void saveToOtherSuffixes();
     void documentAsksFormatOnSave();
+    void aSaveThatFailedAsksTheFormatAgain();
     void saveAsKeepsOldProjectWithResources();
     void aReopenedProjectImportsFromItsOwnFolder_data();
     void aReopenedProjectImportsFromItsOwnFolder();
@@ -463,20 +483,8 @@ void TestDocumentFiles::saveToOtherSuffixes()
 void TestDocumentFiles::documentAsksFormatOnSave()
 {
     MUMessageBoxResponder responder;
-    MUDocument fresh;
-    QJsonObject joRoot;
-    fresh.saveData(joRoot);
-    QJsonObject joDocument = joRoot.value("document").toObject();
-    joDocument.insert("docVersion", 2);
-    joRoot.insert("document", joDocument);
-    QCOMPARE(MUProjectFile::writeProject(m_strProject, joRoot), MUProjectFile::WriteOk);
-
     MUDocument doc;
-    doc.setFileName(m_strProject);
-    responder.answerNext(MUPrompt::Yes);
-    QVERIFY(doc.open());
-    QCOMPARE(doc.getFileFormat(), 2);
-    responder.clear();
+    QVERIFY(openOlderProject(doc, m_strProject, responder));
     const QByteArray baBefore = fileBytes(m_strProject);
     responder.answerNext(MUPrompt::No);
     QVERIFY(!doc.save());
@@ -490,6 +498,35 @@ void TestDocumentFiles::documentAsksFormatOnSave()
     responder.clear();
     QVERIFY(doc.save());
     QCOMPARE(responder.count(), 0);
+}
+
+// The project is in the current format once its file is written in it, not
+// when the author agrees: a save that failed asks again.
+void TestDocumentFiles::aSaveThatFailedAsksTheFormatAgain()
+{
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    QVERIFY(openOlderProject(doc, m_strProject, responder));
+    const QByteArray baBefore = fileBytes(m_strProject);
+    // Far larger than the limit below.
+    doc.setDescription(QString::fromLatin1(randomBytes(1 << 20).toBase64()));
+    makeDirty(doc);
+    {
+        MUFileSizeLimit limit(100000);
+        QVERIFY(limit.isActive());
+        responder.answerNext(MUPrompt::Yes);
+        QVERIFY(!doc.save());
+    }
+    // The format question, then the failure.
+    QCOMPARE(responder.count(), 2);
+    QCOMPARE(fileBytes(m_strProject), baBefore);
+    QCOMPARE(doc.getFileFormat(), 2);
+
+    responder.clear();
+    responder.answerNext(MUPrompt::Yes);
+    QVERIFY(doc.save());
+    QCOMPARE(responder.count(), 1);
+    QCOMPARE(doc.getFileFormat(), 3);
 }
 
 void TestDocumentFiles::saveAsKeepsOldProjectWithResources()

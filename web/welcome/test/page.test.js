@@ -38,7 +38,7 @@ function fakeHost(recent) {
   };
   window.QWebChannel = class {
     constructor(transport, ready) {
-      ready({ objects: { welcome } });
+      ready({ objects: { 'welcome@s3cret': welcome } });
     }
   };
 }
@@ -67,7 +67,7 @@ test('with the host the page lists recent projects as text and calls the host', 
     { name: 'intro.murelpack', path: '/home/ann/work/intro.murelpack' },
     { name: 42, path: '/bad' },
   ]);
-  await page.goto(resourceUrl(PAGE, { webChannelBaseUrl: CHANNEL, lang: '' }));
+  await page.goto(resourceUrl(PAGE, { webChannelBaseUrl: CHANNEL, welcome: 'welcome@s3cret', lang: '' }));
   await page.waitForSelector('body.connected');
   // The host's address, asking for the host's messages in batches.
   assert.equal(await page.evaluate(() => window.socketUrl), `${CHANNEL}&batch=1`);

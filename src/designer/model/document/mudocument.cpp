@@ -50,12 +50,6 @@ MUDocument::OpenCopyHandler &openCopyHandler()
     return s_handler;
 }
 
-MUDocument::EditingFinisher &editingFinisher()
-{
-    static MUDocument::EditingFinisher s_finisher;
-    return s_finisher;
-}
-
 MUDocument::PageAnswerWait &pageAnswerWait()
 {
     static MUDocument::PageAnswerWait s_wait;
@@ -239,18 +233,9 @@ void MUDocument::expectPageAnswer(quint64 nTicket)
         m_lsStopTickets << nTicket;
 }
 
-bool MUDocument::finishEditing()
+void MUDocument::stopForAct()
 {
     pause();
-    const EditingFinisher &fnFinish = editingFinisher();
-    return !fnFinish || fnFinish(this, false);
-}
-
-void MUDocument::leaveEditing()
-{
-    pause();
-    if (const EditingFinisher &fnFinish = editingFinisher())
-        fnFinish(this, true);
 }
 
 bool MUDocument::close()
@@ -283,11 +268,6 @@ bool MUDocument::closeFinished()
     if (!MUDocumentFiles::prepareClose(*this))
         return false;
     return askToSaveBeforeClosing();
-}
-
-bool MUDocument::checkFormatBeforeSaving()
-{
-    return MUProjectFile::checkFormatBeforeSaving(m_nFileFormat);
 }
 
 bool MUDocument::open()
@@ -332,16 +312,11 @@ bool MUDocument::open()
 
 bool MUDocument::save()
 {
-    pause();
-    if (!checkFormatBeforeSaving())
-        return false;
-    m_nFileFormat = 3;
     return MUDocumentFiles::save(*this);
 }
 
 bool MUDocument::save(const QString &strFileName)
 {
-    pause();
     auto isOpenElsewhere = [this](const QString &strPath) {
         const QString strCanonical = QFileInfo(strPath).canonicalFilePath();
         const QList<IDocument *> lsDocuments = DocumentManager::getInstance()->getDocuments();
@@ -377,7 +352,6 @@ bool MUDocument::extractPackage(const QString &strFileName, const QString &strLo
 
 bool MUDocument::saveAs()
 {
-    pause();
     // A new project's Save As starts where New Project put it: the folder
     // that holds the project's own folder.
     // Read from the path alone: the project's folder may not be made yet.
@@ -958,11 +932,6 @@ QString MUDocument::getStringIncludeHeaderGoogleFont() const
 void MUDocument::setOpenCopyHandler(OpenCopyHandler fnHandler)
 {
     openCopyHandler() = std::move(fnHandler);
-}
-
-void MUDocument::setEditingFinisher(EditingFinisher fnFinisher)
-{
-    editingFinisher() = std::move(fnFinisher);
 }
 
 void MUDocument::setPageAnswerWait(PageAnswerWait fnWait)

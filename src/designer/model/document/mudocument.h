@@ -133,7 +133,9 @@ public:
     void setEmbedSystemFonts(bool bEmbed) { m_bEmbedSystemFonts = bEmbed; }
     bool isEmbedSystemFont() const { return m_bEmbedSystemFonts; }
     bool isInitResponsive() const { return m_bInitResponsive; }
+    // The format of the project file as it was read or last written.
     int getFileFormat() const { return m_nFileFormat; }
+    void setFileFormat(int nFormat) { m_nFileFormat = nFormat; }
     // A typed folder name as exported pages use it, always inside the export
     // folder: MUResourceManager::getPath4Export.
     static QString getPath4Export(const QString &strPath);
@@ -143,18 +145,6 @@ public:
     // one the copy is not opened.
     using OpenCopyHandler = std::function<bool(MUDocument *)>;
     static void setOpenCopyHandler(OpenCopyHandler fnHandler);
-
-    // Pauses a running timeline, then has the installed finisher end the
-    // edits in progress of the windows that show this document: the
-    // canvas's text and point editing and held drag, the focused field of
-    // the Inspector, a dock or the timeline. Without one (no window) there
-    // is nothing else to finish. The UI installs it; it returns false, and
-    // has told the author, when an edit cannot be finished.
-    bool finishEditing() override;
-    void leaveEditing() override;
-    // bLeaving: the document is left for another; nothing may wait or ask.
-    using EditingFinisher = std::function<bool(MUDocument *, bool bLeaving)>;
-    static void setEditingFinisher(EditingFinisher fnFinisher);
 
     // ---- Content from other documents ----
     // Brings the resources and user functions that the content of pSrc uses
@@ -194,9 +184,6 @@ public:
     QString getWriteBase() const { return m_strWriteBase.isEmpty() ? getLocation() : m_strWriteBase; }
     void setWriteBase(const QString &strFolder) { m_strWriteBase = strFolder; }
     QString getName() const;
-    // True when the project may be written in the current file format
-    // (asks when it was read in another one).
-    bool checkFormatBeforeSaving();
     // Names of the exported page set, after the project file's base name.
     QString getHTML5EntryFileName() const;
     QString getHTML5DataFileName() const;
@@ -226,6 +213,10 @@ public slots:
 
     void onPreloaderClose();
     void onPreloaderSavedChanges();
+
+protected:
+    // A playing timeline pauses.
+    void stopForAct() override;
 
 private slots:
     void onCleanup();

@@ -29,12 +29,12 @@ QString documentFilesTr(const char *pText)
     return QCoreApplication::translate("MUDocumentFiles", pText);
 }
 
-// Stops playback and makes the project's JSON for a save or a package; false
-// when the file format cannot be written or the data cannot be made (the
-// author is told of the latter).
+// The project's JSON for a save or a package, once the act that writes it
+// has finished the edits in progress (and stopped playback); false when the
+// author does not want it written in the current file format or the data
+// cannot be made (the author is told of the latter).
 bool projectDataToWrite(MUDocument &doc, QByteArray &baData)
 {
-    doc.pause();
     if (!MUProjectFile::checkFormatBeforeSaving(doc.getFileFormat()))
         return false;
     if (!doc.saveDataToJson(baData)) {
@@ -65,6 +65,7 @@ bool save(MUDocument &doc)
         failure.told(MUProjectFile::writeErrorText(eResult)).report();
         return false;
     }
+    doc.setFileFormat(MUProjectFile::currentFileFormat());
     if (MUResourceManager *pManager = doc.getResourceManager()) {
         MUFileFailure symbolFailure;
         if (!pManager->saveAllSymbolsState(&symbolFailure)) {
@@ -210,7 +211,6 @@ bool importPackage(const QString &strFileName, const QString &strLocation, const
 
 bool prepareClose(MUDocument &doc)
 {
-    doc.pause();
     if (doc.isOpenAsBackup()) {
         const MUPrompt::Button eAnswer = MUPromptService::question(
             QStringLiteral("Murel"), documentFilesTr("Do you want to used this backup version of the current project?"),

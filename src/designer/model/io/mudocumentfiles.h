@@ -12,8 +12,9 @@ struct MUProjectPlace;
 // save, saveBackup, cleanTempDir, saveToPackage, extractPackage) call these.
 namespace MUDocumentFiles {
 
-// Writes the project to its own file (pause, format question, project file
-// written whole, symbol files, backup removed, undo stack clean).
+// Writes the project to its own file (format question, project file written
+// whole, symbol files, backup removed, undo stack clean), once the act that
+// saves has finished the edits in progress.
 bool save(MUDocument &doc);
 // Writes the backup beside the project while there are unsaved changes.
 bool saveBackup(MUDocument &doc);

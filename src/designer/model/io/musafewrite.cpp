@@ -1,5 +1,6 @@
 #include "model/io/musafewrite.h"
 
+#include "model/io/munofollow.h"
 #include "model/services/mulongtask.h"
 
 #include <QCoreApplication>
@@ -107,15 +108,15 @@ bool relativeTo(const QString& strBase, const QString& strPath, QStringList* pls
 
 enum StepResult { StepOpened, StepMissing, StepFailed };
 
-// Opens the folders lsSteps below nBaseFd as openFolderBelow() does, with
-// the failure of the step that failed. *pnFd gets the last folder's
-// descriptor.
+// Opens the folders lsSteps below nBaseFd as MUNoFollow::openFolderBelow()
+// does, with the failure of the step that failed. *pnFd gets the last
+// folder's descriptor.
 StepResult openSteps(int nBaseFd, const QString& strBase, const QStringList& lsSteps, bool bCreate, int* pnFd,
                      MUFileFailure* pFailure)
 {
     int nFailed = -1;
     int nParentFd = -1;
-    const int nFd = MUSafeWrite::openFolderBelow(nBaseFd, lsSteps, bCreate, &nFailed, &nParentFd);
+    const int nFd = MUNoFollow::openFolderBelow(nBaseFd, lsSteps, bCreate, &nFailed, &nParentFd);
     if (nFd >= 0) {
         *pnFd = nFd;
         return StepOpened;
@@ -366,32 +367,6 @@ bool moveFile(const QString& strFromBase, const QString& strFrom, const QString&
     ::close(nFromFd);
     ::close(nToFd);
     return bOk;
-}
-
-int openFolderBelow(int nDirFd, const QStringList& lsSteps, bool bCreate, int* pnFailedStep, int* pnFailedParentFd)
-{
-    int nFd = nDirFd;
-    for (int i = 0; i < lsSteps.size(); ++i) {
-        const QByteArray baStep = QFile::encodeName(lsSteps.at(i));
-        int nNext = ::openat(nFd, baStep.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (nNext < 0 && errno == ENOENT && bCreate) {
-            if (::mkdirat(nFd, baStep.constData(), 0777) == 0 || errno == EEXIST)
-                nNext = ::openat(nFd, baStep.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        }
-        if (nNext < 0) {
-            if (pnFailedStep)
-                *pnFailedStep = i;
-            if (pnFailedParentFd)
-                *pnFailedParentFd = nFd;
-            else if (nFd != nDirFd)
-                closeKeepingErrno(nFd);
-            return -1;
-        }
-        if (nFd != nDirFd)
-            ::close(nFd);
-        nFd = nNext;
-    }
-    return nFd;
 }
 
 void setBeforeWriteHook(const std::function<void(const QString&)>& fnHook)

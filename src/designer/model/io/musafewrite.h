@@ -38,21 +38,10 @@ bool relativeBelow(const QString& strBase, const QString& strPath, QString* pstr
 // and reports it.
 //
 // Opens the folder strRelative below strBase ("" for the base itself) for
-// use with the *at calls, never through a link below the base; with bCreate
-// missing folders are made on the way. -1 on failure. The caller closes
-// the descriptor.
+// use with the *at calls, never through a link below the base (the walk of
+// MUNoFollow); with bCreate missing folders are made on the way. -1 on
+// failure. The caller closes the descriptor.
 int openFolder(const QString& strBase, const QString& strRelative, bool bCreate, MUFileFailure* pFailure = nullptr);
-
-// The step walk the above is built on, for a folder already open: opens
-// the folders lsSteps one name at a time below nDirFd with O_NOFOLLOW, so
-// that a link on the way fails (ELOOP or ENOTDIR); with bCreate a missing
-// folder is made in the folder just opened. Returns the last folder's
-// descriptor (nDirFd itself for no steps; nDirFd stays open), or -1 with
-// errno set, *pnFailedStep (optional) the index of the step that failed and,
-// when pnFailedParentFd is given, the folder it failed in left open there
-// for the caller to close (unless it is nDirFd).
-int openFolderBelow(int nDirFd, const QStringList& lsSteps, bool bCreate, int* pnFailedStep = nullptr,
-                    int* pnFailedParentFd = nullptr);
 
 // Checks, before a writer that writes several files starts, that none of the
 // folders lsRelative below strBase is a link or leads through one; folders

@@ -56,9 +56,11 @@ public:
     QIODevice* entry();
     bool writeEntry(const char* pData, qint64 nSize);
     bool writeEntry(const QByteArray& baData) { return writeEntry(baData.constData(), baData.size()); }
-    // Ends the open entry; false when any of its writes or its close failed.
-    // A raw entry ends only by endRawEntry: ended here, it fails the entry
-    // and the archive (close() then fails too).
+    // Ends the open entry; false when anything written since open() failed,
+    // this entry's writes and its close included (a failure stays with the
+    // archive). A raw entry ends only by endRawEntry: ended here, it is
+    // written without its size and checksum and the archive fails (close()
+    // then fails too).
     bool endEntry();
     // Ends a raw entry with the size and checksum of its unpacked data.
     bool endRawEntry(quint64 nUncompressedSize, quint32 nCrc);

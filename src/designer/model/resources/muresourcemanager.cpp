@@ -5,6 +5,7 @@
 #include "model/io/mufilelocker.h"
 #include "model/document/musymbol.h"
 #include "model/io/mujson.h"
+#include "model/io/munofollow.h"
 #include "model/io/musafewrite.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mueventlistenerlist.h"
@@ -33,10 +34,6 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -1310,18 +1307,9 @@ int MUResourceManager::openPageFile(const QString &strFileName, int *pnType, qin
     if (strPath.isEmpty())
         return -1;
     // The path was checked to stay inside the resource folder; what is
-    // opened is not a link put there since.
-    const int nFd = ::open(QFile::encodeName(strPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (nFd < 0)
-        return -1;
-    struct stat fileStat;
-    if (::fstat(nFd, &fileStat) != 0 || !S_ISREG(fileStat.st_mode)) {
-        ::close(nFd);
-        return -1;
-    }
-    if (pnType)
+    // opened is not reached through a link put on the way since.
+    const int nFd = MUNoFollow::openPlainFileBelow(writeBaseFor(strPath), strPath, pnSize);
+    if (nFd >= 0 && pnType)
         *pnType = int(pListed->getType());
-    if (pnSize)
-        *pnSize = qint64(fileStat.st_size);
     return nFd;
 }

@@ -21,7 +21,6 @@
 #include "ui/iui.h"
 #include "ui/iuiutils.h"
 #include "ui/mudesignerimages.h"
-#include "widgets/munamedlistrows.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -62,6 +61,7 @@ MUFunctionPanel::MUFunctionPanel(bool bDialogMode, QWidget *pParent) : QWidget(p
 {
     setupUi(this);
     m_pListViewFunction->setItemDelegate(new MUFunctionViewItemDelegate(m_pListViewFunction));
+    initNameRows();
 
     m_pCbFunctionType = new QComboBox(this);
     m_pCbFunctionType->setObjectName(QStringLiteral("m_pCbFunctionType"));
@@ -444,32 +444,11 @@ QString MUFunctionPanel::functionNameRefused(const MUFunction *pFunction, const 
     return MUNameRule::taken(MUNameRule::Function, place, strName);
 }
 
-MUNamedListRows<MUFunction> MUFunctionPanel::nameRows() const
+void MUFunctionPanel::initNameRows()
 {
-    return {m_pListViewFunction, functionOf,
-            [this](const MUFunction *pFunction, const QString &strName) {
-                return functionNameRefused(pFunction, strName);
-            }};
-}
-
-QString MUFunctionPanel::commitPendingEdit(QWidget *pField)
-{
-    return nameRows().commitPendingEdit(pField);
-}
-
-bool MUFunctionPanel::takes(QWidget *pField) const
-{
-    return nameRows().takes(pField);
-}
-
-QVariant MUFunctionPanel::placeOf(QWidget *pField) const
-{
-    return nameRows().placeOf(pField);
-}
-
-QWidget *MUFunctionPanel::reopen(const QVariant &place)
-{
-    return nameRows().reopen(place);
+    setNamedRows<MUFunction>(
+        m_pListViewFunction, functionOf,
+        [this](const MUFunction *pFunction, const QString &strName) { return functionNameRefused(pFunction, strName); });
 }
 
 void MUFunctionPanel::onFunctionNameChanged(QListWidgetItem *pItem)

@@ -6,7 +6,7 @@
 #include "ui/mudocumentitems.h"
 #include "ui/mueditorconnections.h"
 #include "ui/mupanelactions.h"
-#include "widgets/mufieldedits.h"
+#include "widgets/munamedlistrows.h"
 
 #include <QIcon>
 #include <QList>
@@ -18,8 +18,6 @@ class MUDocument;
 class MUEditor;
 class MUFunction;
 class MUFunctionListItem;
-template <typename Thing>
-class MUNamedListRows;
 class MUFunctionManager;
 class QComboBox;
 class QDockWidget;
@@ -32,7 +30,7 @@ class QToolBar;
 // to the document as an undoable command; the list follows the view
 // updates of those commands, whoever sent them. Items are made once per
 // document and only moved on and off the list.
-class MUFunctionPanel : public QWidget, public Ui_ManageFunctionsPanelUI, public MUFieldEditOwner
+class MUFunctionPanel : public QWidget, public Ui_ManageFunctionsPanelUI, public MUNamedListRows
 {
     Q_OBJECT
 public:
@@ -53,13 +51,6 @@ public:
     QToolBar *toolBar() const { return m_pToolBar; }
     MUFunctionListItem *itemOf(MUFunction *pFunction) const;
 
-    // The name typed in a row: taken as Return takes it, or refused with
-    // the text that says why.
-    QString commitPendingEdit(QWidget *pField) override;
-    bool takes(QWidget *pField) const override;
-    // A row's editor names its function: opened again on it.
-    QVariant placeOf(QWidget *pField) const override;
-    QWidget *reopen(const QVariant &place) override;
     // The text refusing strName for pFunction (a word of the language, or
     // another function's name); empty when it is free.
     QString functionNameRefused(const MUFunction *pFunction, const QString &strName) const;
@@ -95,8 +86,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *pEvent) override;
 
 private:
-    // The rows whose editors rename a function.
-    MUNamedListRows<MUFunction> nameRows() const;
+    // Names the list whose rows' editors rename a function.
+    void initNameRows();
     void initActionsAndToolbar();
     void connectSignals();
     void disconnectSignals();

@@ -47,7 +47,7 @@ MUWebEngineView *MUMediaInfoGetter::webView() const
 
 quint64 MUMediaInfoGetter::pageLoad() const
 {
-    return m_pWebView ? m_nLoad : 0;
+    return m_pWebView ? m_nReadyTicket : 0;
 }
 
 QUrl MUMediaInfoGetter::pageUrl() const
@@ -56,7 +56,7 @@ QUrl MUMediaInfoGetter::pageUrl() const
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("webChannelBaseUrl"), m_channel.address().toString(QUrl::FullyEncoded));
     query.addQueryItem(QStringLiteral("getter"), m_channel.name());
-    query.addQueryItem(QStringLiteral("load"), QString::number(m_nLoad));
+    query.addQueryItem(QStringLiteral("load"), QString::number(m_nReadyTicket));
     url.setQuery(query);
     return url;
 }
@@ -128,19 +128,19 @@ void MUMediaInfoGetter::processNextResources()
         m_bLoaded = false;
         // The load the view begins now says it is ready with the ticket its
         // address names; a reload, a crash or silence gives the view up.
-        m_nLoad = m_requests.askOfNextLoad(m_pWebView->page(), m_nProbeTimeoutMs,
-                                           [this](MUPageRequestEnd eEnd, const QVariant &) {
-                                               // A view taken down with the window: the next
-                                               // probe makes a new one.
-                                               if (eEnd == MUPageRequestEnd::PageGone)
-                                                   return;
-                                               if (eEnd != MUPageRequestEnd::Answered) {
-                                                   onProbeTimeout();
-                                                   return;
-                                               }
-                                               m_bPageReady = true;
-                                               processNextResources();
-                                           });
+        m_nReadyTicket = m_requests.askOfNextLoad(m_pWebView->page(), m_nProbeTimeoutMs,
+                                                  [this](MUPageRequestEnd eEnd, const QVariant &) {
+                                                      // A view taken down with the window: the next
+                                                      // probe makes a new one.
+                                                      if (eEnd == MUPageRequestEnd::PageGone)
+                                                          return;
+                                                      if (eEnd != MUPageRequestEnd::Answered) {
+                                                          onProbeTimeout();
+                                                          return;
+                                                      }
+                                                      m_bPageReady = true;
+                                                      processNextResources();
+                                                  });
         m_pWebView->setGeometry(kOffscreen, kOffscreen, kThumbnailWidth, kThumbnailHeight);
         m_pWebView->show();
         connect(m_pWebView, &QWebEngineView::loadFinished, this, &MUMediaInfoGetter::onLoadFinished);
@@ -172,7 +172,7 @@ void MUMediaInfoGetter::processNextResources()
         else
             onProbeEnded(eEnd == MUPageRequestEnd::Answered, metadata);
     });
-    emit getInfo(m_nLoad, m_nTicket, strAddress);
+    emit getInfo(m_nReadyTicket, m_nTicket, strAddress);
 }
 
 void MUMediaInfoGetter::pageReady(quint64 nLoad)
@@ -372,7 +372,7 @@ void MUMediaInfoGetter::destroyWebView()
     setPageDocument(nullptr);
     m_channel.withdraw();
     // Given up before its page goes, which would end it.
-    MUPageRequest::drop(m_nLoad);
-    m_nLoad = 0;
+    MUPageRequest::drop(m_nReadyTicket);
+    m_nReadyTicket = 0;
     finishProbe();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/pagechannel.h"
 #include "model/resources/mediaresource.h"
 #include "model/util/isingleton.h"
-#include "ui/mupagechannel.h"
 #include "ui/mupagerequest.h"
 
 #include <QList>
@@ -121,8 +121,9 @@ private:
     bool m_bPageReady = false;
     // The view's first load has finished.
     bool m_bLoaded = false;
-    // The load of the view shown now: the ticket of its ready request.
-    quint64 m_nLoad = 0;
+    // The ticket of the ready request of the view shown now, which names
+    // its load in the page's address.
+    quint64 m_nReadyTicket = 0;
     // The getInfo out whose entry is not yet stored or dropped; 0 for none.
     quint64 m_nTicket = 0;
     bool m_bAwaitingPaint = false;

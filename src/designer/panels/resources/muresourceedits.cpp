@@ -23,7 +23,6 @@
 #include "panels/resources/muresourceoptionspanel.h"
 #include "panels/resources/muvideoviewdialog.h"
 #include "ui/imessagebox.h"
-#include "widgets/munamedlistrows.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -108,33 +107,12 @@ QString MUResourcePanel::resourceNameTaken(const MUResource *pResource, const QS
     return MUNameRule::taken(MUNameRule::Resource, place, strName);
 }
 
-MUNamedListRows<MUResource> MUResourcePanel::nameRows() const
+void MUResourcePanel::initNameRows()
 {
-    return {m_pListViewResource, resourceOf,
-            [this](const MUResource *pResource, const QString &strName) {
-                return resourceNameTaken(pResource, strName);
-            },
-            cleanResourceName};
-}
-
-QString MUResourcePanel::commitPendingEdit(QWidget *pField)
-{
-    return nameRows().commitPendingEdit(pField);
-}
-
-bool MUResourcePanel::takes(QWidget *pField) const
-{
-    return nameRows().takes(pField);
-}
-
-QVariant MUResourcePanel::placeOf(QWidget *pField) const
-{
-    return nameRows().placeOf(pField);
-}
-
-QWidget *MUResourcePanel::reopen(const QVariant &place)
-{
-    return nameRows().reopen(place);
+    setNamedRows<MUResource>(
+        m_pListViewResource, resourceOf,
+        [this](const MUResource *pResource, const QString &strName) { return resourceNameTaken(pResource, strName); },
+        cleanResourceName);
 }
 
 void MUResourcePanel::onRename()

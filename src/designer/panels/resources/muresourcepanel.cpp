@@ -108,6 +108,7 @@ MUResourcePanel::MUResourcePanel(QWidget *pParent, bool bPicker) : QWidget(pPare
     m_pOptionsPanel->hide();
 
     m_pListViewResource->setItemDelegate(new MUResourceViewItemDelegate(m_pListViewResource));
+    initNameRows();
     MUResourceViewItemDelegate::darkenList(m_pListViewResource);
 
     m_pCbResourceType = new QComboBox(this);

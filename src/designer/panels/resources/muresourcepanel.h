@@ -5,7 +5,7 @@
 #include "ui/mudocumentitems.h"
 #include "ui/mueditorconnections.h"
 #include "ui/mupanelactions.h"
-#include "widgets/mufieldedits.h"
+#include "widgets/munamedlistrows.h"
 
 #include <QList>
 #include <QMap>
@@ -20,8 +20,6 @@ class MUDocument;
 class MUMediaGroupPanel;
 class MUResource;
 class MUResourceListItem;
-template <typename Thing>
-class MUNamedListRows;
 class MUResourceManager;
 class MUResourceOptionsPanel;
 class MUSymbol;
@@ -38,7 +36,7 @@ class QToolBar;
 // only moved on and off the list; their tooltips and icons are made one
 // per tick of a 50 ms loader. A name typed in a row (a resource's, a
 // symbol's) is its field: the panel takes it by its own call.
-class MUResourcePanel : public QWidget, public Ui_ManageResourcesPanelUI, public MUFieldEditOwner
+class MUResourcePanel : public QWidget, public Ui_ManageResourcesPanelUI, public MUNamedListRows
 {
     Q_OBJECT
 public:
@@ -73,13 +71,6 @@ public:
 
     MUResourceListItem *itemOf(MUResource *pResource) const;
 
-    // The name typed in a row: taken as Return takes it, or refused with
-    // the text that says why.
-    QString commitPendingEdit(QWidget *pField) override;
-    bool takes(QWidget *pField) const override;
-    // A row's editor names its resource: opened again on it.
-    QVariant placeOf(QWidget *pField) const override;
-    QWidget *reopen(const QVariant &place) override;
     // The text refusing strName for pResource; empty when it is free.
     QString resourceNameTaken(const MUResource *pResource, const QString &strName) const;
     QList<MUResourceListItem *> pendingItems() const { return m_lsPendingItems; }
@@ -182,8 +173,8 @@ protected:
     QToolBar *m_pToolBar = nullptr;
 
 private:
-    // The rows whose editors rename a resource.
-    MUNamedListRows<MUResource> nameRows() const;
+    // Names the list whose rows' editors rename a resource.
+    void initNameRows();
     QDockWidget *dock() const;
 
     MUEditorConnections m_editorConnections;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/mupagechannel.h"
+#include "core/pagechannel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -610,7 +610,7 @@ void MUSceneThumbnailView::sendSceneDataToJS(MUScene *pScene)
     // the end of its process, which answer nothing: the scene is then asked
     // for again by the next load. A page silent past its own time-out is
     // given up.
-    m_nRequestTicket = m_requests.ask(m_pOffscreenView->page(), m_nPageTimeoutMs + m_nAnswerMarginMs,
+    m_nRequestTicket = m_requests.ask(m_pOffscreenView->page(), m_nPageTimeoutMs + kAnswerMarginMs,
                                       [this, pScene](MUPageRequestEnd eEnd, const QVariant &timedOut) {
                                           if (eEnd == MUPageRequestEnd::Answered) {
                                               onReadyToRender(pScene, timedOut.toBool());

@@ -116,9 +116,8 @@ public:
     void setPageTimeout(int nMs) { m_nPageTimeoutMs = nMs; }
     // How long after its own time-out the page's answer is waited for: a
     // page still silent then is held by a script that never yields, and is
-    // made again (tests shorten it).
+    // made again.
     static constexpr int kAnswerMarginMs = 10000;
-    void setAnswerMargin(int nMs) { m_nAnswerMarginMs = nMs; }
     // Tests lengthen it, so that only the asked frame moves the view on.
     void setFirstPaintGuard(int nMs) { m_nFirstPaintGuardMs = nMs; }
     // How long a scene whose picture did not come (the page timed out, an
@@ -353,7 +352,6 @@ private:
     // When the render process was last reloaded after a crash.
     QElapsedTimer m_crashReload;
     int m_nPageTimeoutMs = kPageTimeoutMs;
-    int m_nAnswerMarginMs = kAnswerMarginMs;
     int m_nFirstPaintGuardMs = kFirstPaintGuardMs;
     // After a picture, the next request waits until no paint came for a
     // moment, so the last of the repeated grabs holds the settled page.

@@ -1,8 +1,8 @@
-#include "ui/mupagechannel.h"
+#include "pagechannel.h"
 
-#include "core/icore.h"
-#include "core/mainwindow.h"
-#include "core/webchannelserver.h"
+#include "icore.h"
+#include "mainwindow.h"
+#include "webchannelserver.h"
 
 #include <QWebChannel>
 
