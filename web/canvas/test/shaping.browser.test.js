@@ -272,10 +272,17 @@ test('a text being edited is drawn again alone: typing repaints no layer larger 
   try {
     await emit('startEditText', 1);
     await page.keyboard.press('End');
-    // The layer tree comes with a frame.
+    // The layer tree comes with a frame; what starting the edit paints may
+    // come some frames later on a busy machine: the count starts once a
+    // frame has gone by with no layer painted.
     const guard = Date.now() + 60000;
+    const counts = () => JSON.stringify(layers.map((l) => [l.layerId, l.paintCount]));
+    let seen = '';
     await settle();
-    while (layers.length === 0 && Date.now() < guard) await settle();
+    while ((layers.length === 0 || counts() !== seen) && Date.now() < guard) {
+      seen = counts();
+      await settle();
+    }
     const before = new Map(layers.map((l) => [l.layerId, l.paintCount]));
     const repainted = () => layers.filter((l) => l.drawsContent && l.paintCount > (before.get(l.layerId) ?? 0));
     await page.keyboard.type('x');
