@@ -5,12 +5,16 @@
 #include "commands/muactiontable.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 void designerInitResources();
@@ -69,24 +73,50 @@ static void releaseInputState()
     qt_handleMouseEvent(&window, QPointF(), QPointF(), Qt::NoButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, 0);
 }
 
+// Whether the class's source lies in tests/<folder> itself (not below it).
+// The compiler names the source by an absolute path, or by one relative to
+// the build folder when a compiler cache rewrites it.
+static bool liesIn(const Entry &entry, const QString &strFolder)
+{
+    const QString strDir = QFileInfo(QDir::fromNativeSeparators(QString::fromLocal8Bit(entry.file))).path();
+    const QString strWanted = QStringLiteral("tests/") + QDir::cleanPath(strFolder);
+    return strDir == strWanted || strDir.endsWith(QLatin1Char('/') + strWanted);
+}
+
 int runSelectedClasses(const QStringList &args)
 {
-    QStringList lsSelected;
+    QStringList lsClasses;
+    QStringList lsFolders;
+    QStringList lsSelection;
     QStringList lsPassArgs;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == "-class" && i + 1 < args.size())
-            lsSelected << args[++i];
-        else
+        if ((args[i] == "-class" || args[i] == "-folder") && i + 1 < args.size()) {
+            (args[i] == "-class" ? lsClasses : lsFolders) << args[i + 1];
+            lsSelection << args[i] << args[i + 1];
+            ++i;
+        } else {
             lsPassArgs << args[i];
+        }
     }
+    const bool bAll = lsClasses.isEmpty() && lsFolders.isEmpty();
 
+    int nRun = 0;
     int nFailures = 0;
     for (const Entry &entry : registry()) {
-        if (!lsSelected.isEmpty() && !lsSelected.contains(QString::fromLatin1(entry.name)))
+        const bool bSelected = bAll || lsClasses.contains(QString::fromLatin1(entry.name))
+                               || std::any_of(lsFolders.cbegin(), lsFolders.cend(),
+                                              [&](const QString &strFolder) { return liesIn(entry, strFolder); });
+        if (!bSelected)
             continue;
         std::unique_ptr<QObject> test(entry.create());
         nFailures += QTest::qExec(test.get(), lsPassArgs);
         releaseInputState();
+        ++nRun;
+    }
+    // A misspelt name must not pass for a class that passed.
+    if (!bAll && nRun == 0) {
+        std::fprintf(stderr, "no test class matches %s\n", qPrintable(lsSelection.join(' ')));
+        return 1;
     }
     return nFailures == 0 ? 0 : 1;
 }

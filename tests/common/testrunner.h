@@ -16,8 +16,9 @@ void prepareProcess();
 // plugin's resources, as the editor does at start-up.
 void prepareApplication(QCoreApplication &app);
 
-// Runs the classes that the arguments select (-class NAME; none: every
-// class) with the rest of the arguments and returns the process's exit code.
+// Runs the classes that the arguments select (-class NAME, -folder PATH;
+// none: every class) with the rest of the arguments and returns the process's
+// exit code. A selection that names no registered class fails.
 int runSelectedClasses(const QStringList &args);
 
 } // namespace MurelTest
