@@ -17,6 +17,12 @@ else()
 endif()
 add_compile_options(${MUREL_SANITIZE_FLAGS})
 add_link_options(-fsanitize=address,undefined)
+# The test programs' own code (tests/CMakeLists.txt) is compiled without
+# optimisation: Clang compiles it with the sanitizers in about a third of
+# the time, it runs once a run, and the sanitizers find in it at -O0 all
+# they find at -O1. The libraries the tests call and the code the
+# harnesses run keep the build type's -O1.
+set(MUREL_TEST_COMPILE_OPTIONS -O0)
 # libFuzzer's coverage hooks go only into the code the libFuzzer harnesses
 # run (tests/fuzz names it): the tests, the window library and the window
 # harness need none, and every hook costs compile time and object size.

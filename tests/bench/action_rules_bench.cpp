@@ -5,9 +5,9 @@
 // reached (coalesced); "--every" runs them after every message instead.
 // Prints both times and their ratio.
 // Usage: bench_action_rules_bench [elements] [--every]
-#include "core/webengineprocess.h"
 #include <QMenuBar>
 
+#include "benchmain.h"
 #include "benchsupport.h"
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
@@ -47,11 +47,8 @@ double runSelectAll(MUDocument &doc, const QVector<MUElement *> &lsElements, boo
 
 } // namespace
 
-int main(int argc, char *argv[])
+int benchMain(QApplication &app, int, char **)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const QStringList lsArgs = app.arguments();
     const bool bEvery = lsArgs.contains(QStringLiteral("--every"));
     const int nElements = lsArgs.size() > 1 && lsArgs.at(1) != QLatin1String("--every") ? lsArgs.at(1).toInt() : 1000;

@@ -20,7 +20,7 @@
 // display (xvfb-run) or QT_QPA_PLATFORM=offscreen; the frame interval the
 // page saw is printed.
 // Usage: bench_canvas_page_bench [runs]  (MUREL_BENCH_PACKET=file writes the scene packet)
-#include "core/webengineprocess.h"
+#include "benchmain.h"
 #include "benchpage.h"
 #include "benchsupport.h"
 #include "benchrow.h"
@@ -283,13 +283,8 @@ QString rgb(const QColor &c)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int benchMain(QApplication &app, int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const int nRuns = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
     const int nElements = 1000;
     if (qEnvironmentVariableIsEmpty("MUREL_RESOURCE_PATH"))

@@ -4,7 +4,7 @@
 // does, then undo and redo. Compared with parsing and writing the copied
 // array as JSON text, in the same run.
 // Usage: bench_clipboard_paste_bench [elements]
-#include "core/webengineprocess.h"
+#include "benchmain.h"
 #include "benchsupport.h"
 #include "commands/canvas/mucanvaspaste.h"
 #include "commands/mucommand.h"
@@ -37,11 +37,8 @@ bool openProject(MUDocument &doc, QTemporaryDir &dir, const char *pszName)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int benchMain(QApplication &app, int, char **)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const int nElements = app.arguments().size() > 1 ? app.arguments().at(1).toInt() : 1000;
     if (nElements < 1) {
         std::fprintf(stderr, "usage: bench_clipboard_paste_bench [elements]\n");

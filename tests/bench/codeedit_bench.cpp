@@ -1,6 +1,6 @@
 // Loading a 1 MiB script into the code editor with the script highlighter
 // and folding on, beside a plain QPlainTextEdit in the same run.
-#include "core/webengineprocess.h"
+#include "benchmain.h"
 #include "editors/mucodeedit.h"
 #include "editors/muscripthighlighter.h"
 
@@ -44,12 +44,8 @@ qint64 load(QPlainTextEdit& edit, QString const& strScript)
 
 } // namespace
 
-int main(int argc, char** argv)
+int benchMain(QApplication &, int, char **)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                    : qgetenv("QT_QPA_PLATFORM"));
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const QString strScript = generatedScript(1 << 20);
 
     QPlainTextEdit plain;

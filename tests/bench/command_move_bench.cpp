@@ -4,11 +4,11 @@
 // listener that writes each view message as the canvas bridge does.
 // Usage: bench_command_move_bench [elements] [commands] [--quiet-views]
 // (--quiet-views leaves the listener out.)
+#include "benchmain.h"
 #include "benchsupport.h"
 #include "commands/mucommand.h"
 #include "commands/muelementcommandaction.h"
 #include "commands/muupdateviewinfo.h"
-#include "core/webengineprocess.h"
 #include "model/services/mupromptservice.h"
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
@@ -41,11 +41,8 @@ QVector<QPointF> positions(const QVector<MUElement *> &lsElements)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int benchMain(QApplication &app, int, char **)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const QStringList lsArgs = app.arguments();
     const bool bQuietViews = lsArgs.contains(QStringLiteral("--quiet-views"));
     QStringList lsNumbers = lsArgs.mid(1);

@@ -4,7 +4,7 @@
 // the same run, and with the object built as trees the way it was made
 // before it was streamed.
 // Usage: bench_data_script_bench [scenes] [elements per scene]
-#include "core/webengineprocess.h"
+#include "benchmain.h"
 #include "benchrow.h"
 #include "benchsupport.h"
 #include "plugin/mudesignereditor.h"
@@ -22,11 +22,8 @@
 
 using bench::msSince;
 
-int main(int argc, char *argv[])
+int benchMain(QApplication &, int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const int nScenes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 40;
     const int nElements = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 250;
     MUMessageBoxResponder responder;

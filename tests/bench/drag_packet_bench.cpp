@@ -10,7 +10,7 @@
 // after an earlier change of another element is kept, as in every drag but
 // the first.
 // Usage: bench_drag_packet_bench [runs]
-#include "core/webengineprocess.h"
+#include "benchmain.h"
 #include "benchpage.h"
 #include "benchrow.h"
 #include "canvas/mucanvas.h"
@@ -229,12 +229,8 @@ Figures run(int nElements, int nDragged, int nRuns, bool bUnsaved, const QString
 
 } // namespace
 
-int main(int argc, char *argv[])
+int benchMain(QApplication &, int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const int nRuns = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 101;
     MUMessageBoxResponder responder;
     QTemporaryDir dir;

@@ -11,7 +11,7 @@
 //    before the open, as the editor was without it.
 // Each side runs in a fresh process of its own, in turn, several times.
 // Usage: bench_editor_memory_bench [runs]
-#include "core/webengineprocess.h"
+#include "benchmain.h"
 #include "benchpage.h"
 #include "benchrow.h"
 #include "benchsupport.h"
@@ -355,13 +355,8 @@ void printProcesses(const char *pszSide, const Sample &sample)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int benchMain(QApplication &app, int, char **)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const QStringList lsArgs = app.arguments();
     const QString strMode = lsArgs.value(1);
     if (lsArgs.size() > 2 && strMode == QLatin1String("--editor-warm-unprepared"))

@@ -6,8 +6,8 @@
 //   cmake --build BUILD --target benchmarks && BUILD/bench/bench_http_bench
 //   options: --seconds N (default 5), --large-mib N (default 200)
 
+#include "benchmain.h"
 #include "benchrow.h"
-#include "core/webengineprocess.h"
 #include "export/muhttpserver.h"
 
 #include <QCoreApplication>
@@ -196,10 +196,8 @@ QString formatRate(double dBytesPerSec)
 
 } // namespace
 
-int main(int argc, char** argv)
+int benchMain(QApplication &app, int, char **)
 {
-    WebEngineProcess::prepare();
-    QCoreApplication app(argc, argv);
     int nSeconds = 5;
     qint64 nLargeMiB = 200;
     int nServeSeconds = 0;

@@ -1,7 +1,7 @@
 // Loading 1 MiB of generated CSS and of generated HTML into the style-sheet
 // and HTML resource editors, each beside a plain QPlainTextEdit given the
 // same text in the same run.
-#include "core/webengineprocess.h"
+#include "benchmain.h"
 #include "editors/muresourceeditor.h"
 
 #include <QApplication>
@@ -69,12 +69,8 @@ void compare(char const* pszName, QPlainTextEdit& editor, QString const& strText
 
 } // namespace
 
-int main(int argc, char** argv)
+int benchMain(QApplication &, int, char **)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     // Fonts and the first layout are paid for before anything is timed.
     QPlainTextEdit warmUp;
     load(warmUp, generated(kCssUnit, 1 << 16));

@@ -3,9 +3,9 @@
 // time the main thread went without handling its events meanwhile: what the
 // author sees as a frozen window.
 // Usage: bench_package_stall_bench [MiB]
+#include "benchmain.h"
 #include "benchrow.h"
 
-#include "core/webengineprocess.h"
 #include "model/document/mudocument.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
@@ -24,11 +24,8 @@
 
 #include <cstdio>
 
-int main(int argc, char **argv)
+int benchMain(QApplication &app, int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const int nMiB = argc > 1 ? QByteArray(argv[1]).toInt() : 1024;
     QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
     if (!dir.isValid())

@@ -1,6 +1,6 @@
 // Times writing and unpacking a package and writing a project file.
 // Usage: bench_project_bench [files] [KiB per file]
-#include "core/webengineprocess.h"
+#include "benchmain.h"
 #include "model/services/mupromptservice.h"
 #include "model/io/mupackage.h"
 #include "model/io/muprojectfile.h"
@@ -16,11 +16,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-int main(int argc, char* argv[])
+int benchMain(QApplication &, int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const int nFiles = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 40;
     const int nKiB = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 512;
     MUMessageBoxResponder responder;

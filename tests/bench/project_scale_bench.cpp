@@ -2,9 +2,9 @@
 // layouts, 50,000 keyframes, a few resource files) and compares the times
 // with parsing and writing the same JSON bytes directly.
 // Usage: bench_project_scale_bench [scenes] [elements per scene]
+#include "benchmain.h"
 #include "benchrow.h"
 #include "benchsupport.h"
-#include "core/webengineprocess.h"
 #include "model/services/mupromptservice.h"
 
 #include <QApplication>
@@ -74,11 +74,8 @@ double msInChild(const char *pszWhat, const std::function<double()> &fnTimed)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int benchMain(QApplication &, int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const int nScenes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 40;
     const int nElements = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 250;
     MUMessageBoxResponder responder;

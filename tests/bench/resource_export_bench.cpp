@@ -2,7 +2,7 @@
 // export and compares the time with `cp` of the same files, same disk,
 // same run.
 // Usage: bench_resource_export_bench [MiB]
-#include "core/webengineprocess.h"
+#include "benchmain.h"
 #include "model/document/mudocument.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
@@ -18,11 +18,8 @@
 
 #include <cstdio>
 
-int main(int argc, char **argv)
+int benchMain(QApplication &, int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const int nMiB = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
     const int nFiles = 10;
     QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));

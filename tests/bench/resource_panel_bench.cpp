@@ -2,7 +2,7 @@
 // the type filter away and back, beside filling a plain QListWidget with
 // 2,000 items, same run. The panel should stay within about 3x.
 // Usage: bench_resource_panel_bench [resources]
-#include "core/webengineprocess.h"
+#include "benchmain.h"
 #include "core/documentmanager.h"
 #include "core/editormanager.h"
 #include "model/document/mudocument.h"
@@ -21,11 +21,8 @@
 
 #include <cstdio>
 
-int main(int argc, char **argv)
+int benchMain(QApplication &, int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const int nCount = argc > 1 ? QByteArray(argv[1]).toInt() : 2000;
     QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
     QDir().mkpath(dir.filePath(QStringLiteral("project")));

@@ -28,7 +28,7 @@
 //        bench_scale_series_bench --model FILE | --editor FILE ELEMENTS
 //        bench_scale_series_bench --step SERIES SIZE FOLDER
 // The last three run one step on a project, for profiling.
-#include "core/webengineprocess.h"
+#include "benchmain.h"
 #include "benchpage.h"
 #include "benchrow.h"
 #include "benchsupport.h"
@@ -544,13 +544,8 @@ void row(const QString &strName, double dMeasured, double dAim)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int benchMain(QApplication &app, int, char **)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     QStringList lsArgs = app.arguments().mid(1);
     const QString strMode = lsArgs.value(0);
     if (strMode == QLatin1String("--write") && lsArgs.size() == 4)

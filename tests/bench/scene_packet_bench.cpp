@@ -4,7 +4,7 @@
 // the WebSocket transport does. Compared, in the same run, with
 // QJsonDocument::fromJson + toJson(Compact) of the packet text.
 // Usage: bench_scene_packet_bench [elements]
-#include "core/webengineprocess.h"
+#include "benchmain.h"
 #include "benchrow.h"
 #include "benchsupport.h"
 #include "canvas/mucanvas.h"
@@ -59,12 +59,8 @@ public:
 
 } // namespace
 
-int main(int argc, char *argv[])
+int benchMain(QApplication &, int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const int nElements = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;
     MUMessageBoxResponder responder;
     QTemporaryDir dir;

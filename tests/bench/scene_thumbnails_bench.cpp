@@ -10,7 +10,7 @@
 // the sum over the same scenes, (b) against that scene's. Targets: at most
 // 1.5 times each.
 // Usage: bench_scene_thumbnails_bench [scenes] [elements per scene]
-#include "core/webengineprocess.h"
+#include "benchmain.h"
 #include "benchrow.h"
 #include "benchsupport.h"
 
@@ -77,15 +77,10 @@ double referenceMs(const QString &strHtml, const QUrl &baseUrl, const QSize &siz
 
 } // namespace
 
-int main(int argc, char *argv[])
+int benchMain(QApplication &app, int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const int nScenes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 40;
     const int nElements = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 250;
     if (qEnvironmentVariableIsEmpty("MUREL_RESOURCE_PATH"))

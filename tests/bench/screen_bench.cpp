@@ -28,7 +28,7 @@
 //                              their part in a figure
 //   MUREL_BENCH_QUICK=1 (or 2) only the large scene's drag of one (and of
 //                              all), no rows: for a profiler
-#include "core/webengineprocess.h"
+#include "benchmain.h"
 #include "benchpage.h"
 #include "benchrow.h"
 #include "benchsupport.h"
@@ -772,13 +772,8 @@ double playback(MUHost &host, const QString &strFile)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int benchMain(QApplication &app, int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const int nSmall = argc > 2 ? QString::fromLocal8Bit(argv[1]).toInt() : 10;
     const int nLarge = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5000;
     const int nMiddle = 500;

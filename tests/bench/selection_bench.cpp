@@ -21,7 +21,7 @@
 // Times grow at most 12 times for ten times the selection. "End of a
 // frame": a task posted from a requestAnimationFrame callback.
 // Usage: bench_selection_bench [small large]
-#include "core/webengineprocess.h"
+#include "benchmain.h"
 #include "benchpage.h"
 #include "benchsupport.h"
 #include "benchrow.h"
@@ -362,13 +362,8 @@ bool measure(MUHost &host, SelectionStyleWriter &writer, const QString &strFile,
 
 } // namespace
 
-int main(int argc, char *argv[])
+int benchMain(QApplication &app, int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const int nSmall = argc > 2 ? QString::fromLocal8Bit(argv[1]).toInt() : 500;
     const int nLarge = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5000;
     if (nSmall < 1 || nLarge < nSmall) {

@@ -5,10 +5,10 @@
 // the spans). Also reports the text array of the same text written again,
 // as a nudge of its element writes it, which must not rewrite it again.
 // Usage: bench_text_family_bench
+#include "benchmain.h"
 #include "benchrow.h"
 #include "benchsupport.h"
 
-#include "core/webengineprocess.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
@@ -89,10 +89,8 @@ Figures measure(MUText *pText, int nSpans, int nRuns)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int benchMain(QApplication &, int, char **)
 {
-    WebEngineProcess::prepare();
-    QCoreApplication app(argc, argv);
     MUResourceManager resources(nullptr);
     MUSymbol document;
     document.setResourceManager(&resources);

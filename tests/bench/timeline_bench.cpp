@@ -3,8 +3,8 @@
 // element's Left runs through 1,000 keys against one through 1,000,000 (10 ms
 // apart), the playhead near the last keys: a frame's cost must not grow with
 // the keys (within 2 times for a thousand times the keys).
+#include "benchmain.h"
 #include "benchrow.h"
-#include "core/webengineprocess.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
@@ -98,10 +98,8 @@ struct KeyedTimeline {
 
 } // namespace
 
-int main(int argc, char** argv)
+int benchMain(QApplication &, int, char **)
 {
-    WebEngineProcess::prepare();
-    QCoreApplication app(argc, argv);
     int const nElements = 1000;
     std::vector<std::unique_ptr<BenchElement>> vElements;
     MUTimeline timeline;

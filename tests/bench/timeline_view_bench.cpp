@@ -13,7 +13,7 @@
 // reported beside them: the layer list's full paint, putting the 5,000 keys
 // on the clipboard and the mean MUTimeline::setCurrentTime.
 // Usage: bench_timeline_view_bench [runs]
-#include "core/webengineprocess.h"
+#include "benchmain.h"
 #include "../timeline/timelineproject.h"
 #include "benchrow.h"
 
@@ -215,15 +215,10 @@ void reportMs(const char *pszWhat, double dMs)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int benchMain(QApplication &app, int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     const int nRuns = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     if (qEnvironmentVariableIsEmpty("MUREL_RESOURCE_PATH"))
         qputenv("MUREL_RESOURCE_PATH", QDir(app.applicationDirPath() + "/../bin").absolutePath().toLocal8Bit());

@@ -1,9 +1,9 @@
 // Rebuilding the web-fonts dialog's catalogue list from 1,600 records (the
 // size of the real catalogue) beside filling a plain QListWidget with 1,600
 // texts, in the same run. The catalogue comes from a loopback server.
+#include "benchmain.h"
 #include "../common/loopbackhttpserver.h"
 
-#include "core/webengineprocess.h"
 #include "model/resources/munetworkaccessmanager.h"
 #include "panels/webfonts/muaddgooglefontdialog.h"
 #include "ui/muuiservices.h"
@@ -41,11 +41,8 @@ QByteArray generatedCatalogue()
 
 } // namespace
 
-int main(int argc, char** argv)
+int benchMain(QApplication &, int, char **)
 {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    WebEngineProcess::prepare();
-    QApplication app(argc, argv);
     designerInitResources();
     MUUiServices::install();
 

@@ -9,11 +9,15 @@
 #include "windowdriver.h"
 
 #include "core/webengineprocess.h"
+#include "plugin/mudesignereditor.h"
 #include "ui/muuiservices.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 

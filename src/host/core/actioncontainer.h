@@ -1,13 +1,13 @@
 #pragma once
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class ContextAction;
 class QAction;
-class QMenu;
-class QMenuBar;
 
 // A menu (or the menu bar) of the host, known by its id. Entries appear in
 // the order they are added; the group arguments are accepted and unused.

@@ -104,7 +104,7 @@ MUResource *resourceOf(MUElement *pElement)
 
 } // namespace
 
-class TestResourceKinds : public QObject
+class TestResourceElementKinds : public QObject
 {
     Q_OBJECT
 private slots:
@@ -130,7 +130,7 @@ private slots:
     void symbolMapIgnoresFills();
 };
 
-void TestResourceKinds::kinds_data()
+void TestResourceElementKinds::kinds_data()
 {
     QTest::addColumn<int>("kind");
     QTest::newRow("image") << int(MU::ElementImage);
@@ -140,7 +140,7 @@ void TestResourceKinds::kinds_data()
     QTest::newRow("symbol") << int(MU::ElementSymbol);
 }
 
-void TestResourceKinds::roundTrip()
+void TestResourceElementKinds::roundTrip()
 {
     QFETCH(int, kind);
     Project project;
@@ -166,7 +166,7 @@ void TestResourceKinds::roundTrip()
     QCOMPARE(jsonText(joReadExport), jsonText(joExport));
 }
 
-void TestResourceKinds::countsAfterCreateCloneDelete()
+void TestResourceElementKinds::countsAfterCreateCloneDelete()
 {
     QFETCH(int, kind);
     Project project;
@@ -204,7 +204,7 @@ void TestResourceKinds::countsAfterCreateCloneDelete()
     QCOMPARE(project.counts(), lsStart);
 }
 
-void TestResourceKinds::detachAttachRepeated()
+void TestResourceElementKinds::detachAttachRepeated()
 {
     QFETCH(int, kind);
     Project project;
@@ -223,7 +223,7 @@ void TestResourceKinds::detachAttachRepeated()
     QCOMPARE(pResource->getUsageCount(), 0);
 }
 
-void TestResourceKinds::resourceMaps()
+void TestResourceElementKinds::resourceMaps()
 {
     QFETCH(int, kind);
     Project project;
@@ -254,7 +254,7 @@ void TestResourceKinds::resourceMaps()
     QCOMPARE(resourceOf(pElement.data()), pOther);
 }
 
-void TestResourceKinds::managerGoneFirst()
+void TestResourceElementKinds::managerGoneFirst()
 {
     // At the end of a document the resources may go before the elements.
     auto *pManager = new MUResourceManager(nullptr);
@@ -268,7 +268,7 @@ void TestResourceKinds::managerGoneFirst()
     pImage.reset();
 }
 
-void TestResourceKinds::widgetDefaultsAndJson()
+void TestResourceElementKinds::widgetDefaultsAndJson()
 {
     Project project;
     QScopedPointer<MUElement> pElement(createKind(MU::ElementHTMLWidget));
@@ -307,7 +307,7 @@ void TestResourceKinds::widgetDefaultsAndJson()
     QCOMPARE(projectJson(pWidget).value("resourceId").toInt(), -1);
 }
 
-void TestResourceKinds::widgetParse_data()
+void TestResourceElementKinds::widgetParse_data()
 {
     QTest::addColumn<QJsonObject>("object");
     QTest::addColumn<int>("chosen");
@@ -318,7 +318,7 @@ void TestResourceKinds::widgetParse_data()
     QTest::newRow("no flag") << QJsonObject{{"resourceId", 2}, {"url", "a.html"}} << -1;
 }
 
-void TestResourceKinds::widgetParse()
+void TestResourceElementKinds::widgetParse()
 {
     QFETCH(QJsonObject, object);
     QFETCH(int, chosen);
@@ -339,7 +339,7 @@ void TestResourceKinds::widgetParse()
     QCOMPARE(project.counts(), (QList<int>{0, 0, 0, 0, 0}));
 }
 
-void TestResourceKinds::widgetWithoutAnyImageKept()
+void TestResourceElementKinds::widgetWithoutAnyImageKept()
 {
     MUResourceManager manager(nullptr);
     addResource(manager, MUResource::ResourceAudio, 12);
@@ -358,7 +358,7 @@ void TestResourceKinds::widgetWithoutAnyImageKept()
     QCOMPARE(joExport.value("rs").toInt(), -1);
 }
 
-void TestResourceKinds::symbolParse_data()
+void TestResourceElementKinds::symbolParse_data()
 {
     QTest::addColumn<QJsonObject>("object");
     QTest::addColumn<bool>("resolved");
@@ -368,7 +368,7 @@ void TestResourceKinds::symbolParse_data()
     QTest::newRow("missing") << QJsonObject{{"autoplay", true}} << false;
 }
 
-void TestResourceKinds::symbolParse()
+void TestResourceElementKinds::symbolParse()
 {
     QFETCH(QJsonObject, object);
     QFETCH(bool, resolved);
@@ -394,7 +394,7 @@ void TestResourceKinds::symbolParse()
     QCOMPARE(joExport.value("rs").toInt(), resolved ? 3 : -1);
 }
 
-void TestResourceKinds::symbolAutoplayExport_data()
+void TestResourceElementKinds::symbolAutoplayExport_data()
 {
     QTest::addColumn<bool>("canvas");
     QTest::addColumn<bool>("events");
@@ -405,7 +405,7 @@ void TestResourceKinds::symbolAutoplayExport_data()
     QTest::newRow("canvas without events") << true << false << false;
 }
 
-void TestResourceKinds::symbolAutoplayExport()
+void TestResourceElementKinds::symbolAutoplayExport()
 {
     QFETCH(bool, canvas);
     QFETCH(bool, events);
@@ -419,7 +419,7 @@ void TestResourceKinds::symbolAutoplayExport()
     QCOMPARE(joExport.value("rs").toInt(), 3);
 }
 
-void TestResourceKinds::symbolLayoutSize()
+void TestResourceElementKinds::symbolLayoutSize()
 {
     QScopedPointer<MUElement> pElement(createKind(MU::ElementSymbol));
     auto *pInstance = dynamic_cast<MUSymbolElement *>(pElement.data());
@@ -433,7 +433,7 @@ void TestResourceKinds::symbolLayoutSize()
     QCOMPARE(pInstance->getCurrentLayoutID(), kWide);
 }
 
-void TestResourceKinds::symbolMapIgnoresFills()
+void TestResourceElementKinds::symbolMapIgnoresFills()
 {
     Project project;
     QScopedPointer<MUElement> pElement(makeFilled(MU::ElementSymbol, project));
@@ -446,5 +446,5 @@ void TestResourceKinds::symbolMapIgnoresFills()
     pFill->setImageResource(nullptr);
 }
 
-MUREL_TEST(TestResourceKinds)
-#include "tst_resourcekinds.moc"
+MUREL_TEST(TestResourceElementKinds)
+#include "tst_resourceelementkinds.moc"

@@ -17,7 +17,7 @@
 
 // Element objects and their layout records streamed through the writer must
 // be the bytes of toJson(Compact) on what serialize() builds.
-class TestElementJson : public QObject
+class TestElementJsonStream : public QObject
 {
     Q_OBJECT
 private slots:
@@ -108,14 +108,14 @@ QByteArray built(const MUElement &element)
 
 } // namespace
 
-void TestElementJson::recordsOfEveryKind_data()
+void TestElementJsonStream::recordsOfEveryKind_data()
 {
     QTest::addColumn<int>("type");
     for (MU::ElementType eType : kTypes)
         QTest::addRow("type %d", int(eType)) << int(eType);
 }
 
-void TestElementJson::recordsOfEveryKind()
+void TestElementJsonStream::recordsOfEveryKind()
 {
     QFETCH(int, type);
     std::unique_ptr<MUElementProperty> pDefault(
@@ -139,14 +139,14 @@ void TestElementJson::recordsOfEveryKind()
     }
 }
 
-void TestElementJson::elementTree_data()
+void TestElementJsonStream::elementTree_data()
 {
     QTest::addColumn<int>("type");
     for (MU::ElementType eType : kTypes)
         QTest::addRow("type %d", int(eType)) << int(eType);
 }
 
-void TestElementJson::elementTree()
+void TestElementJsonStream::elementTree()
 {
     QFETCH(int, type);
     std::unique_ptr<MUElement> pElement(MUElementFactory::createElement(MU::ElementType(type)));
@@ -182,7 +182,7 @@ void TestElementJson::elementTree()
     QCOMPARE(streamed(*pElement), built(*pElement));
 }
 
-void TestElementJson::serializeUnchangedAfterStreaming()
+void TestElementJsonStream::serializeUnchangedAfterStreaming()
 {
     // Streaming leaves the two streamed keys out only for its own element;
     // serialize() afterwards, and of the children during it, stays whole.
@@ -198,5 +198,5 @@ void TestElementJson::serializeUnchangedAfterStreaming()
     QCOMPARE(built(*pGroup), baBefore);
 }
 
-MUREL_TEST(TestElementJson)
-#include "tst_elementjson.moc"
+MUREL_TEST(TestElementJsonStream)
+#include "tst_elementjsonstream.moc"
