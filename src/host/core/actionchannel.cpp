@@ -4,6 +4,7 @@
 #include "contextaction.h"
 #include "coreconstants.h"
 #include "icore.h"
+#include "longacts.h"
 #include "mainwindow.h"
 
 #include <QAction>
@@ -45,6 +46,13 @@ void ActionChannel::take(const QString &strId)
     MainWindow *pWindow = ICore::getMainWindow();
     if (pWindow && pWindow->isOpening() && strId != QLatin1String(Core::Constants::MU_EXIT)) {
         qWarning().noquote() << "murel: a project is opening; left out" << strId;
+        return;
+    }
+    // A long act's turn of the event loop is no place for another act or
+    // for the end of a document: the action waits for the act, and Exit
+    // aborts it first.
+    if (MULongActs::isRunning()) {
+        MULongActs::whenNoAct([strId] { take(strId); }, strId == QLatin1String(Core::Constants::MU_EXIT));
         return;
     }
     ContextAction *pAction = ActionManager::getAction(strId);
