@@ -1062,8 +1062,7 @@ void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere()
     // An aborted act's private folder is taken away after the act ended:
     // held here until the row saw that.
     const auto pRemoval = std::make_shared<HeldRemoval>();
-    const bool bStaged = bAborted && eAct != LongAct::SaveAsPackage;
-    if (bStaged)
+    if (bAborted)
         holdRemovals(pRemoval);
     // Whatever a row ends with, the next starts with no project open.
     struct Unhook {
@@ -1155,6 +1154,8 @@ void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere()
 
         if (bAborted) {
             QCOMPARE(m_pModals->lsTexts, QStringList());
+            const QString strRemoval = releaseRemoval();
+            QVERIFY2(strRemoval.isEmpty(), qPrintable(strRemoval));
             QCOMPARE(readFile(strPackage), QByteArray("an earlier package"));
             QCOMPARE(listTree(strFolder), lsBefore);
             QVERIFY2(settingsNow() == settingsBefore, qPrintable(changedSettings(settingsBefore, settingsNow())));

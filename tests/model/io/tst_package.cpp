@@ -34,6 +34,14 @@ using MurelTest::listTree;
 using MurelTest::readFile;
 using MurelTest::writeFile;
 
+// What the acts' private folders left beside strPackage: nothing once
+// they ended.
+QStringList leftBeside(const QString& strPackage)
+{
+    return QDir(QFileInfo(strPackage).absolutePath())
+        .entryList({QStringLiteral(".murel-*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 struct RawEntry
 {
     QString m_strName;
@@ -205,7 +213,7 @@ void TestPackage::writeOrderAndUnzipTest()
     MUMessageBoxResponder responder;
     const QString strPackage = m_pDir->path() + QStringLiteral("/demo.murelpack");
     QCOMPARE(makeSample(strPackage, true), strPackage);
-    QVERIFY(!QFile::exists(strPackage + QStringLiteral(".part")));
+    QCOMPARE(leftBeside(strPackage), QStringList());
 
     // A tool that is not ours accepts the archive and lists the entries in
     // the order they were written.
@@ -293,7 +301,7 @@ void TestPackage::writeFailures()
     QCOMPARE(messages(responder), QStringList{strMessage});
     // The earlier package is untouched and no partial file remains.
     QCOMPARE(readFile(strPackage), baOld);
-    QVERIFY(!QFile::exists(strPackage + QStringLiteral(".part")));
+    QCOMPARE(leftBeside(strPackage), QStringList());
 }
 
 void TestPackage::writeCancelKeepsOldPackage()
@@ -316,7 +324,7 @@ void TestPackage::writeCancelKeepsOldPackage()
     QCOMPARE(nPieces, 2);
     QCOMPARE(responder.count(), 0);
     QCOMPARE(readFile(strPackage), QByteArray("old"));
-    QVERIFY(!QFile::exists(strPackage + QStringLiteral(".part")));
+    QCOMPARE(leftBeside(strPackage), QStringList());
 }
 
 void TestPackage::extractRenamesLayout()
@@ -703,7 +711,7 @@ void TestPackage::keepsNoPackageItsReaderRefuses()
     // Refused from the names and sizes, before anything was written.
     QCOMPARE(nCopied, qint64(0));
     QVERIFY(!QFile::exists(strPackage));
-    QVERIFY(!QFile::exists(strPackage + QStringLiteral(".part")));
+    QCOMPARE(leftBeside(strPackage), QStringList());
 }
 
 void TestPackage::stopsAtTheFirstEntryItsReaderRefuses()
@@ -733,7 +741,8 @@ void TestPackage::stopsAtTheFirstEntryItsReaderRefuses()
     QCOMPARE(messages(responder), QStringList{"Cannot create package file."});
     QCOMPARE(nCopied, QFileInfo(strZeros).size());
     QVERIFY(!QFile::exists(strPackage));
-    QVERIFY(!QFile::exists(strPackage + QStringLiteral(".part")));
+    // The archive so far goes off the main thread.
+    QTRY_COMPARE_WITH_TIMEOUT(leftBeside(strPackage), QStringList(), kHangGuardMs);
 }
 
 void TestPackage::checkReadsEveryEntry_data()
@@ -798,8 +807,10 @@ void TestPackage::keepsNoPackageThatReadsBackDamaged()
     MULongWorkSteps::setHook([&](qint64 nDone, qint64 nTotal, const std::function<bool()>&) {
         if (bDamaged || nDone * 2 != nTotal)
             return;
-        QFile part(strPackage + QStringLiteral(".part"));
-        if (!part.open(QIODevice::ReadWrite) || !part.seek(part.size() / 2))
+        // The archive as written, in the act's private folder.
+        const QStringList lsFolders = leftBeside(strPackage);
+        QFile part(m_pDir->path() + QLatin1Char('/') + lsFolders.value(0) + QStringLiteral("/d.murelpack"));
+        if (lsFolders.size() != 1 || !part.open(QIODevice::ReadWrite) || !part.seek(part.size() / 2))
             return;
         const QByteArray baByte = part.peek(1);
         bDamaged = baByte.size() == 1 && part.write(QByteArray(1, char(baByte.at(0) ^ 0x55))) == 1;
@@ -812,7 +823,7 @@ void TestPackage::keepsNoPackageThatReadsBackDamaged()
     QCOMPARE(responder.requests().first().m_strDetailedText,
              strPackage + QStringLiteral("\nThe data of the entry murel_res/noise.bin is damaged."));
     QCOMPARE(readFile(strPackage), QByteArray("an earlier package"));
-    QVERIFY(!QFile::exists(strPackage + QStringLiteral(".part")));
+    QCOMPARE(leftBeside(strPackage), QStringList());
 }
 
 void TestPackage::longWorkRunsOffTheMainThread_data()
@@ -881,6 +892,7 @@ void TestPackage::longWorkRunsOffTheMainThread()
     // Whatever the point, what was there before is as it was, once what
     // was unpacked has been taken away off the main thread.
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(strTarget), kHangGuardMs);
+    QTRY_COMPARE_WITH_TIMEOUT(leftBeside(strPackage), QStringList(), kHangGuardMs);
     QCOMPARE(listTree(m_pDir->path()), lsBefore);
     QCOMPARE(readFile(strPackage), baPackage);
 }
