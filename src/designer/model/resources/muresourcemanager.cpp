@@ -1,5 +1,7 @@
 #include "model/resources/muresourcemanager.h"
 
+#include "model/services/mulongtask.h"
+
 #include "model/util/iutils.h"
 #include "model/document/mudocument.h"
 #include "model/io/mufilelocker.h"
@@ -796,30 +798,45 @@ QString MUResourceManager::getValidFileName(const QString &strFileName) const
 
 bool MUResourceManager::copyResourceData(QIODevice *pSource, QIODevice *pTarget)
 {
-    const qint64 nBufferSize = 1048576;
-    QByteArray baBuffer(int(nBufferSize), Qt::Uninitialized);
     m_bCancelCopying = false;
     bool bOk = pSource && pTarget;
+    bool bCancelled = false;
     // A file that ends before its size is a short read, not a shorter copy.
     const qint64 nExpected = bOk && !pSource->isSequential() ? pSource->size() - pSource->pos() : 0;
     qint64 nCopied = 0;
-    while (bOk) {
-        const qint64 nRead = pSource->read(baBuffer.data(), nBufferSize);
-        if (nRead < 0)
-            bOk = false;
-        if (nRead < 1)
-            break;
-        nCopied += nRead;
-        emit bytesWritten(nRead);
-        if (pTarget->write(baBuffer.constData(), nRead) != nRead) {
-            qWarning("Resource copy: a piece was not written completely");
-            bOk = false;
-            break;
+    auto copy = [&](MULongTask::Work *pWork) {
+        const qint64 nBufferSize = 1048576;
+        QByteArray baBuffer(int(nBufferSize), Qt::Uninitialized);
+        while (bOk) {
+            if (m_bCancelCopying || (pWork && pWork->isCancelled())) {
+                bCancelled = true;
+                break;
+            }
+            const qint64 nRead = pSource->read(baBuffer.data(), nBufferSize);
+            if (nRead < 0)
+                bOk = false;
+            if (nRead < 1)
+                break;
+            nCopied += nRead;
+            emit bytesWritten(nRead);
+            if (pTarget->write(baBuffer.constData(), nRead) != nRead) {
+                qWarning("Resource copy: a piece was not written completely");
+                bOk = false;
+                break;
+            }
+            if (pWork)
+                pWork->add(nRead);
         }
-        if (m_bCancelCopying)
-            break;
-    }
-    if (bOk && !m_bCancelCopying && nCopied < nExpected) {
+        bCancelled = bCancelled || m_bCancelCopying;
+        // Its share of the act once it is through.
+        if (pWork && bOk && !bCancelled)
+            pWork->addFile();
+    };
+    if (MULongTask::Act *pAct = MULongTask::Act::current())
+        pAct->run([&copy](MULongTask::Work &work) { copy(&work); });
+    else
+        copy(nullptr);
+    if (bOk && !bCancelled && nCopied < nExpected) {
         qWarning("Resource copy: the source ended before its size");
         bOk = false;
     }
@@ -831,7 +848,7 @@ bool MUResourceManager::copyResourceData(QIODevice *pSource, QIODevice *pTarget)
         if (auto *pFile = qobject_cast<QFileDevice *>(pTarget))
             bOk = bOk && pFile->error() == QFileDevice::NoError;
     }
-    return bOk && !m_bCancelCopying;
+    return bOk && !bCancelled;
 }
 
 bool MUResourceManager::addResource(MUResource *pResource, MUSymbol *pSymbol)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muwebsafefonts.h"
@@ -126,8 +128,11 @@ public:
     // the folder's own subfolders ("preloader", "preview").
     QString getValidFileName(const QString &strFileName) const;
     // Copies source to target in pieces of 1 MiB, emitting bytesWritten for
-    // each. False when cancelled, when a read fails or when a piece is not
-    // written completely. Closes both devices.
+    // each from the thread that copies: a copy made inside a long act (see
+    // MULongTask::Act::current()) runs as a step of it, off the main thread,
+    // and counts its bytes there. False when cancelled (here or by the act),
+    // when a read fails or when a piece is not written completely. Closes
+    // both devices.
     bool copyResourceData(QIODevice *pSource, QIODevice *pTarget);
     // Imports a file as the resource's file (under a free name) and
     // registers the resource; false (nothing registered, no file left) on
@@ -206,9 +211,11 @@ public:
     MUFontKinds fontKinds() const;
 
 signals:
+    // A piece copied, from the thread that copies.
     void bytesWritten(qlonglong nBytes);
 
 public slots:
+    // Any thread.
     void cancelCopyingData() { m_bCancelCopying = true; }
 
 private:
@@ -246,5 +253,5 @@ private:
     // The random host of this manager's page addresses, made when first
     // asked for.
     QString m_strPageHost;
-    bool m_bCancelCopying = false;
+    std::atomic<bool> m_bCancelCopying{false};
 };
