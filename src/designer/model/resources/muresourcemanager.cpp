@@ -1,6 +1,7 @@
 #include "model/resources/muresourcemanager.h"
 
 #include "model/services/mulongtask.h"
+#include "model/services/muprogresssink.h"
 
 #include "model/util/iutils.h"
 #include "model/document/mudocument.h"
@@ -606,22 +607,64 @@ void MUResourceManager::serialize(QJsonArray &jaResources) const
     }
 }
 
-void MUResourceManager::adoptLegacyFile(const QString &strHashed, const QString &strPlain)
+bool MUResourceManager::adoptLegacyFiles(const QList<MUResource *> &lsResources)
 {
-    if (strHashed.isEmpty() || strPlain.isEmpty() || strHashed == strPlain)
-        return;
-    const QString strHashedPath = safeFilePath(strHashed);
-    const QString strPlainPath = safeFilePath(strPlain);
-    if (strHashedPath.isEmpty() || strPlainPath.isEmpty() || !QFile::exists(strHashedPath))
-        return;
-    if (!QFile::exists(strPlainPath))
-        QFile::copy(strHashedPath, strPlainPath); // a failure shows as a missing file
-    m_lsOldTempFiles << strHashed;
-    m_lsNewTempFiles << strPlain;
+    struct Copy {
+        QString strFrom;
+        QString strTo;
+    };
+    QList<Copy> lsCopies;
+    qint64 nBytes = 0;
+    auto adopt = [&](const QString &strHashed, const QString &strPlain) {
+        if (strHashed.isEmpty() || strPlain.isEmpty() || strHashed == strPlain)
+            return;
+        const QString strHashedPath = safeFilePath(strHashed);
+        const QString strPlainPath = safeFilePath(strPlain);
+        if (strHashedPath.isEmpty() || strPlainPath.isEmpty() || !QFile::exists(strHashedPath))
+            return;
+        if (!QFile::exists(strPlainPath)) {
+            lsCopies.append({strHashedPath, strPlainPath});
+            nBytes += QFileInfo(strHashedPath).size();
+        }
+        m_lsOldTempFiles << strHashed;
+        m_lsNewTempFiles << strPlain;
+    };
+    for (MUResource *pResource : lsResources) {
+        if (isMedia(pResource)) {
+            auto *pMedia = static_cast<MediaResource *>(pResource);
+            for (int nFormat : pMedia->getExistedFormat()) {
+                const auto eFormat = MediaResource::MediaFormat(nFormat);
+                adopt(pMedia->getHashedFileName(eFormat), pMedia->getFileName(eFormat));
+            }
+            continue;
+        }
+        const auto *pOther = dynamic_cast<const MUOtherResource *>(pResource);
+        if ((!pOther || !MUOtherResource::isUrlKind(pOther->getResourceType())) && !pResource->getFileName().isEmpty())
+            adopt(pResource->getHashedFileName(), pResource->getFileName());
+    }
+    if (lsCopies.isEmpty())
+        return true;
+    // One act for the copies, which may be large; a failed copy shows as a
+    // missing file.
+    MULongTask::Act act(tr("Updating project files..."), tr("Abort"), MULongTask::units(nBytes, lsCopies.size()),
+                        MUProgressSink::minimumBytesToShow());
+    act.run([&](MULongTask::Work &work) {
+        for (const Copy &copy : qAsConst(lsCopies)) {
+            MUFileFailure failure;
+            if (!MUSafeWrite::copyFile(copy.strFrom, writeBaseFor(copy.strTo), copy.strTo, &failure, false, &work)
+                && !work.isCancelled())
+                qWarning().noquote() << "Legacy resource not copied:" << failure.text();
+            if (work.isCancelled())
+                return;
+            work.addFile();
+        }
+    });
+    return !act.isCancelled();
 }
 
 bool MUResourceManager::parse(const QJsonArray &jaResources, int nVersion)
 {
+    m_bOpeningAborted = false;
     if (jaResources.isEmpty())
         return true;
     bool bMissing = false;
@@ -638,17 +681,28 @@ bool MUResourceManager::parse(const QJsonArray &jaResources, int nVersion)
         }
         return true;
     };
+    // Reading stops at a malformed entry; those before it are taken.
+    QList<MUResource *> lsParsed;
+    bool bMalformed = false;
     for (const QJsonValue &jvResource : jaResources) {
         MUResource *pResource = parseResource(jvResource.toObject());
-        if (!pResource)
-            return false;
+        if (!pResource) {
+            bMalformed = true;
+            break;
+        }
+        lsParsed << pResource;
+    }
+    if (nVersion < 2 && !adoptLegacyFiles(lsParsed)) {
+        qDeleteAll(lsParsed);
+        m_bOpeningAborted = true;
+        return false;
+    }
+    for (MUResource *pResource : qAsConst(lsParsed)) {
         if (isMedia(pResource)) {
             auto *pMedia = static_cast<MediaResource *>(pResource);
             const QList<int> lsFormats = pMedia->getExistedFormat();
             for (int nFormat : lsFormats) {
                 const auto eFormat = MediaResource::MediaFormat(nFormat);
-                if (nVersion < 2)
-                    adoptLegacyFile(pMedia->getHashedFileName(eFormat), pMedia->getFileName(eFormat));
                 if (!fileThere(pMedia->getFileName(eFormat))) {
                     qWarning("Resource file %s is missing", qUtf8Printable(pMedia->getFileName(eFormat)));
                     pMedia->removeFormat(eFormat);
@@ -664,20 +718,16 @@ bool MUResourceManager::parse(const QJsonArray &jaResources, int nVersion)
             const bool bUrl = pOther && MUOtherResource::isUrlKind(pOther->getResourceType());
             // A refused file name leaves the resource without a file; it is
             // kept so that the elements that use it stay intact.
-            if (!bUrl && !pResource->getFileName().isEmpty()) {
-                if (nVersion < 2)
-                    adoptLegacyFile(pResource->getHashedFileName(), pResource->getFileName());
-                if (!fileThere(pResource->getFileName())) {
-                    qWarning("Resource file %s is missing", qUtf8Printable(pResource->getFileName()));
-                    delete pResource;
-                    bMissing = true;
-                    continue;
-                }
+            if (!bUrl && !pResource->getFileName().isEmpty() && !fileThere(pResource->getFileName())) {
+                qWarning("Resource file %s is missing", qUtf8Printable(pResource->getFileName()));
+                delete pResource;
+                bMissing = true;
+                continue;
             }
         }
         addResource(pResource);
     }
-    return !bMissing;
+    return !bMalformed && !bMissing;
 }
 
 bool MUResourceManager::loadAllSymbols()

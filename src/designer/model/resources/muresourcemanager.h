@@ -94,9 +94,13 @@ public:
     // scripts and style sheets in their include order.
     void serialize(QJsonArray &jaResources) const;
     // Registers the resources of a project array. False when an entry is
-    // malformed (reading stops there) or a resource file is missing (that
-    // resource, or that media format, is dropped and reading goes on).
+    // malformed (reading stops there), a resource file is missing (that
+    // resource, or that media format, is dropped and reading goes on), or
+    // the author aborted the copies of a version-1 project's files (nothing
+    // registered; see wasOpeningAborted()).
     bool parse(const QJsonArray &jaResources, int nVersion);
+    // Whether the last parse() stopped at the author's Abort.
+    bool wasOpeningAborted() const { return m_bOpeningAborted; }
     // Loads every symbol resource's file into a symbol owned here.
     bool loadAllSymbols();
     MUSymbol *loadSymbol(MUResource *pResource);
@@ -232,8 +236,10 @@ private:
     // empty when there is no loaded symbol or the write fails (*pFailure,
     // optional, says where and why).
     QString saveSymbolFile(MUResource *pResource, MUFileFailure *pFailure = nullptr);
-    // Version-1 projects kept files under their hashed names.
-    void adoptLegacyFile(const QString &strHashed, const QString &strPlain);
+    // Version-1 projects kept files under their hashed names: each file of
+    // the resources gets a copy under its plain name, in one act (see
+    // MULongTask::Act). False when the author aborted it.
+    bool adoptLegacyFiles(const QList<MUResource *> &lsResources);
 
     QMap<int, MUResource *> m_mapIdResource;
     QMap<MUResource *, MUSymbol *> m_mapResourceSymbol;
@@ -254,4 +260,5 @@ private:
     // asked for.
     QString m_strPageHost;
     std::atomic<bool> m_bCancelCopying{false};
+    bool m_bOpeningAborted = false;
 };
