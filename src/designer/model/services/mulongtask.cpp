@@ -73,6 +73,8 @@ public:
     std::unique_ptr<MULongActs::Scope> pScope;
     bool bLong = false;
     bool bEnded = false;
+    // Listed among the main thread's acts.
+    bool bListed = false;
     // The act whose code began this one: its Abort stops this one too.
     Act *pOuter = nullptr;
     // The turns under way when the act began: its own code runs at this depth.
@@ -199,13 +201,16 @@ Act::Act(std::unique_ptr<MUProgressSink> pShown, qint64 nTotal) : d(new Private(
         d->pSink = std::move(pShown);
     d->pScope.reset(new MULongActs::Scope([this] { d->work.cancel(); }));
     mainThreadActs().push_back(this);
+    d->bListed = true;
 }
 
 Act::~Act()
 {
     end();
-    std::vector<Act *> &lsActs = mainThreadActs();
-    lsActs.erase(std::remove(lsActs.begin(), lsActs.end(), this), lsActs.end());
+    if (d->bListed) {
+        std::vector<Act *> &lsActs = mainThreadActs();
+        lsActs.erase(std::remove(lsActs.begin(), lsActs.end(), this), lsActs.end());
+    }
     d->pScope.reset();
 }
 
