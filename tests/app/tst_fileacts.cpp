@@ -1315,8 +1315,16 @@ void TestFileActs::anUnfinishedSaveAsKeepsTheFoldersTheAuthorHad()
         });
         m_pModals->handlers.push_back(clickButton(QMessageBox::Ok));
     }
+    // Whatever the row ends with, the next starts with no project open.
     struct Unhook {
-        ~Unhook() { MULongWorkSteps::setHook({}); }
+        ~Unhook()
+        {
+            MULongWorkSteps::setHook({});
+            if (activeDocument() && trigger(Core::Constants::MU_CLOSE)
+                && !QTest::qWaitFor([] { return DocumentManager::getInstance()->getDocuments().isEmpty(); },
+                                    kHangGuardMs))
+                qWarning("a project of the row stayed open");
+        }
     } unhook;
     QVERIFY(trigger(Core::Constants::MU_SAVE_AS_PROJECT));
     MULongWorkSteps::setHook({});
@@ -1329,7 +1337,6 @@ void TestFileActs::anUnfinishedSaveAsKeepsTheFoldersTheAuthorHad()
     QCOMPARE(m_pModals->lsTexts.size(), bAborted ? 0 : 1);
     // Once the act's own folder is gone, the place is as the author had it.
     QTRY_COMPARE_WITH_TIMEOUT(listEntries(strLocation), lsBefore, kHangGuardMs);
-    QVERIFY(trigger(Core::Constants::MU_CLOSE));
 }
 
 void TestFileActs::exitOnTheActionChannelDuringAnExportAbortsTheExportFirst()
