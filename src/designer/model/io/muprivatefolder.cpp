@@ -197,6 +197,7 @@ bool renameNew(int nDirFd, const QByteArray &baFrom, const QByteArray &baTo)
 } // namespace
 
 MUPrivateFolder::MUPrivateFolder(const QString &strParent, const QString &strKind)
+    : m_nLongActsBefore(MULongTask::longActsBegun())
 {
     Q_ASSERT(kinds().contains(strKind));
     const QString strCleanParent = QDir::cleanPath(QDir(strParent).absolutePath());
@@ -245,9 +246,9 @@ MUPrivateFolder::MUPrivateFolder(const QString &strParent, const QString &strKin
 
 MUPrivateFolder::~MUPrivateFolder()
 {
-    // Inside a long act, as after one.
+    // Inside a long act, as after one: what such work left may be large.
     const MULongTask::Act *pAct = MULongTask::Act::current();
-    remove(pAct && pAct->isLong(), QStringList());
+    remove((pAct && pAct->isLong()) || MULongTask::longActsBegun() != m_nLongActsBefore, QStringList());
 }
 
 QStringList MUPrivateFolder::kinds()

@@ -32,7 +32,8 @@ public:
     // Sweeps strParent first.
     MUPrivateFolder(const QString &strParent, const QString &strKind);
     // Removes the folder unless it went before: in the background inside a
-    // long act (see removeAfter()), else in the call.
+    // long act or after long work done while it existed (a package written
+    // from it or unpacked into it; see removeAfter()), else in the call.
     ~MUPrivateFolder();
     MUPrivateFolder(const MUPrivateFolder &) = delete;
     MUPrivateFolder &operator=(const MUPrivateFolder &) = delete;
@@ -73,6 +74,9 @@ private:
 
     QString m_strPath;
     QString m_strError;
+    // Long acts begun before the folder was made (see
+    // MULongTask::longActsBegun()).
+    quint64 m_nLongActsBefore = 0;
     int m_nParentFd = -1;
     int m_nFd = -1;
 };

@@ -58,6 +58,8 @@ bool onMainThread()
 // Acts turning the main thread's events for a step now: an act begun from
 // inside such a turn does not turn them again.
 int g_nTurning = 0;
+// Long acts begun so far (on the main thread; read from any).
+std::atomic<quint64> g_nLongActs{0};
 
 } // namespace
 
@@ -185,8 +187,10 @@ Act::Act(const QString &strLabel, const QString &strCancelText, qint64 nTotal, q
 {
     // Without a service to show it the act is long all the same: its work
     // runs off the main thread while input waits.
-    if (!d->bLong && nTotal > nQuickUnits && onMainThread() && d->nTurnsAtStart == 0)
+    if (!d->bLong && nTotal > nQuickUnits && onMainThread() && d->nTurnsAtStart == 0) {
         d->bLong = true;
+        ++g_nLongActs;
+    }
 }
 
 Act::Act(std::unique_ptr<MUProgressSink> pShown, qint64 nTotal) : d(new Private(nTotal))
@@ -195,6 +199,8 @@ Act::Act(std::unique_ptr<MUProgressSink> pShown, qint64 nTotal) : d(new Private(
         return;
     d->nTurnsAtStart = g_nTurning;
     d->bLong = pShown && g_nTurning == 0;
+    if (d->bLong)
+        ++g_nLongActs;
     if (!mainThreadActs().empty() && mainThreadActs().back()->d->nTurnsAtStart == g_nTurning)
         d->pOuter = mainThreadActs().back();
     if (d->bLong)
@@ -267,6 +273,11 @@ Act *Act::current()
         return nullptr;
     Act *pAct = lsActs.back();
     return g_nTurning == pAct->d->nTurnsAtStart ? pAct : nullptr;
+}
+
+quint64 longActsBegun()
+{
+    return g_nLongActs;
 }
 
 void setHandler(Handler fnHandler)

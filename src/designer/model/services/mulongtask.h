@@ -128,6 +128,10 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// How many long acts (see Act) have begun in this process: a count taken
+// before some work and compared after it says whether any of it was long.
+quint64 longActsBegun();
+
 // An act of one step: runs fnWork as above and returns once it returned.
 void run(const QString &strLabel, const QString &strCancelText, qint64 nTotal, qint64 nQuickUnits,
          const std::function<void(Work &)> &fnWork);
