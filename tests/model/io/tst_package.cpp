@@ -194,10 +194,12 @@ private slots:
     void aLinkPutInPlaceOfTheStagingFolderLeadsNowhere();
     void aKilledEditorsFolderGoesWhenItsFolderIsNextUsed_data();
     void aKilledEditorsFolderGoesWhenItsFolderIsNextUsed();
-    void actOfAnotherEditor();
 
 private:
     QString makeSample(const QString& strPackage, bool bPreloader);
+    // The other editor of aKilledEditorsFolderGoesWhenItsFolderIsNextUsed,
+    // in its own process.
+    void actAsTheOtherEditor(const QString& strAct);
 
     QScopedPointer<QTemporaryDir> m_pDir;
 };
@@ -1000,6 +1002,11 @@ void TestPackage::aKilledEditorsFolderGoesWhenItsFolderIsNextUsed()
 {
     // Another editor (this program again) is stopped halfway through an act
     // in a folder: killed, it leaves what it had made there.
+    const QString strOther = qEnvironmentVariable("MUREL_TEST_OTHER_EDITOR");
+    if (!strOther.isEmpty()) {
+        actAsTheOtherEditor(strOther);
+        return;
+    }
     QFETCH(bool, bExtract);
     MUMessageBoxResponder responder;
     const QString strPackage = makeSample(m_pDir->path() + QStringLiteral("/demo.murelpack"), true);
@@ -1024,7 +1031,9 @@ void TestPackage::aKilledEditorsFolderGoesWhenItsFolderIsNextUsed()
     environment.insert(QStringLiteral("MUREL_TEST_OTHER_SOURCE"), m_pDir->path() + QStringLiteral("/src/Grüße.mp3"));
     other.setProcessEnvironment(environment);
     other.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("-class"), QStringLiteral("TestPackage"), QStringLiteral("actOfAnotherEditor")});
+                {QStringLiteral("-class"), QStringLiteral("TestPackage"),
+                 QStringLiteral("aKilledEditorsFolderGoesWhenItsFolderIsNextUsed:")
+                     + QString::fromLatin1(QTest::currentDataTag())});
     QVERIFY(other.waitForStarted(kHangGuardMs));
     struct Stop {
         QProcess& process;
@@ -1053,11 +1062,8 @@ void TestPackage::aKilledEditorsFolderGoesWhenItsFolderIsNextUsed()
     QTRY_COMPARE_WITH_TIMEOUT(leftIn(strFolder), QStringList(), kHangGuardMs);
 }
 
-void TestPackage::actOfAnotherEditor()
+void TestPackage::actAsTheOtherEditor(const QString& strAct)
 {
-    const QString strAct = qEnvironmentVariable("MUREL_TEST_OTHER_EDITOR");
-    if (strAct.isEmpty())
-        QSKIP("the other editor of aKilledEditorsFolderGoesWhenItsFolderIsNextUsed");
     // Halfway, it says so and stays until it is killed (or the test that
     // started it closes its input).
     MULongWorkSteps::setHook([](qint64 nDone, qint64 nTotal, const std::function<bool()>&) {
