@@ -985,9 +985,12 @@ void TestPackage::aLinkPutInPlaceOfTheStagingFolderLeadsNowhere()
     QVERIFY(!reader.extract(strPackage, m_pDir->path() + QStringLiteral("/Demo")));
     QVERIFY(reader.wasCancelled());
     // The staging folder is emptied where it went; the author's folder keeps
-    // what it holds.
-    QTRY_VERIFY_WITH_TIMEOUT(bSwapped && listTree(strMovedAway).isEmpty(), kHangGuardMs);
-    QCOMPARE(listTree(strAuthors), QStringList({"a.txt", "sub/b.txt"}));
+    // what it holds. (Waited for until either is emptied.)
+    const QStringList lsAuthors{"a.txt", "sub/b.txt"};
+    QTRY_VERIFY_WITH_TIMEOUT(bSwapped && (listTree(strMovedAway).isEmpty() || listTree(strAuthors) != lsAuthors),
+                             kHangGuardMs);
+    QCOMPARE(listTree(strAuthors), lsAuthors);
+    QVERIFY(listTree(strMovedAway).isEmpty());
     QCOMPARE(readFile(strAuthors + QStringLiteral("/sub/b.txt")), QByteArray("B"));
 }
 
