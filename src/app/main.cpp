@@ -1,6 +1,4 @@
-#include "core/actionmanager.h"
-#include "core/contextaction.h"
-#include "core/coreconstants.h"
+#include "core/actionchannel.h"
 #include "core/crashnote.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
@@ -16,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
@@ -39,47 +36,6 @@ void printUsage()
                 "  --actions-from-stdin trigger the action named on each line of standard input, as its\n"
                 "                       menu entry or shortcut would (e.g. File.Exit); for scripts and tests\n");
 }
-
-#ifdef Q_OS_UNIX
-// Triggers the actions named on the lines of standard input, as the menu or
-// the shortcut would, so that a script drives the real program without a
-// screen. Reading stops at the end of the input.
-std::unique_ptr<QSocketNotifier> readActionsFromStdin()
-{
-    auto pNotifier = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-    QSocketNotifier *pRaw = pNotifier.get();
-    auto pBuffer = std::make_shared<QByteArray>();
-    QObject::connect(pRaw, &QSocketNotifier::activated, pRaw, [pRaw, pBuffer] {
-        char chunk[256];
-        const ssize_t nRead = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (nRead <= 0) {
-            pRaw->setEnabled(false);
-            return;
-        }
-        pBuffer->append(chunk, int(nRead));
-        int nEnd = 0;
-        while ((nEnd = pBuffer->indexOf('\n')) >= 0) {
-            const QString strId = QString::fromUtf8(pBuffer->left(nEnd)).trimmed();
-            pBuffer->remove(0, nEnd + 1);
-            if (strId.isEmpty())
-                continue;
-            // While a project opens only File > Exit is taken: anything
-            // else could reach into a project half read.
-            MainWindow *pWindow = ICore::getMainWindow();
-            if (pWindow && pWindow->isOpening() && strId != QLatin1String(Core::Constants::MU_EXIT)) {
-                qWarning().noquote() << "murel: a project is opening; left out" << strId;
-                continue;
-            }
-            ContextAction *pAction = ActionManager::getAction(strId);
-            if (pAction && pAction->getAction())
-                pAction->getAction()->trigger();
-            else
-                qWarning().noquote() << "murel: no action" << strId;
-        }
-    });
-    return pNotifier;
-}
-#endif
 
 bool hasDisplay()
 {
@@ -150,9 +106,9 @@ int main(int argc, char **argv)
 
 #ifdef Q_OS_UNIX
     // Read from the start: File > Exit reaches a project still opening.
-    std::unique_ptr<QSocketNotifier> pActionReader;
+    std::unique_ptr<ActionChannel> pActionChannel;
     if (bActionsFromStdin)
-        pActionReader = readActionsFromStdin();
+        pActionChannel = std::make_unique<ActionChannel>(STDIN_FILENO);
 #else
     Q_UNUSED(bActionsFromStdin)
 #endif

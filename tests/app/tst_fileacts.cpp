@@ -5,6 +5,7 @@
 // own zip library also exports), which a test that links the plugin's code
 // into itself never sees. Each act is driven through the window's actions,
 // its dialogs and the host's seams, and checked on disk.
+#include "core/actionchannel.h"
 #include "core/actionmanager.h"
 #include "core/contextaction.h"
 #include "core/coreconstants.h"
@@ -54,6 +55,8 @@
 #include <functional>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kHangGuardMs = 120000;
@@ -75,6 +78,18 @@ QStringList listTree(const QString &strRoot)
         lsFiles << QDir(strRoot).relativeFilePath(it.next());
     lsFiles.sort();
     return lsFiles;
+}
+
+// Every entry below strRoot, folders and hidden ones too.
+QStringList listEntries(const QString &strRoot)
+{
+    QStringList lsEntries;
+    QDirIterator it(strRoot, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        lsEntries << QDir(strRoot).relativeFilePath(it.next());
+    lsEntries.sort();
+    return lsEntries;
 }
 
 QByteArray readFile(const QString &strPath)
@@ -362,12 +377,17 @@ int shownPercent(qint64 nDone, qint64 nTotal)
 }
 
 enum class LongAct { SaveAsPackage, OpenPackage, SaveAs };
-enum class AbortAt { Start, Middle, End, Never };
+// Where the author aborts: at the progress's Abort button, or by Escape in
+// the middle.
+enum class AbortAt { Start, Middle, End, Never, EscapeInTheMiddle };
+// The project folder a Save As goes into, as the author had it.
+enum class ProjectFolder { Empty, Filled, New };
 
 } // namespace
 
 Q_DECLARE_METATYPE(LongAct)
 Q_DECLARE_METATYPE(AbortAt)
+Q_DECLARE_METATYPE(ProjectFolder)
 
 class TestFileActs : public QObject
 {
@@ -397,6 +417,10 @@ private slots:
     void aFolderTheFileNamesAloneIsNotOffered();
     void longActsShowProgressAndAbortLeavesWhatWasThere_data();
     void longActsShowProgressAndAbortLeavesWhatWasThere();
+    void anUnfinishedSaveAsKeepsTheFoldersTheAuthorHad_data();
+    void anUnfinishedSaveAsKeepsTheFoldersTheAuthorHad();
+    // Last: the editor leaves.
+    void exitOnTheActionChannelDuringAnExportAbortsTheExportFirst();
 
 private:
     QString path(const QString &strRel) const { return m_dir.filePath(strRel); }
@@ -422,6 +446,7 @@ private:
         std::atomic<qint64> nTotal{0};
         // The most units the work reported, before and after its Abort.
         std::atomic<qint64> nMostDone{0};
+        bool bByEscape = false;
         bool bSawProgress = false;
         bool bBarFollowed = false;
         int nValueAtAbort = -1;
@@ -961,8 +986,8 @@ void TestFileActs::holdAndAbortAt(AbortAt eAt, Held *pHeld)
         if (nDone > pHeld->nMostDone)
             pHeld->nMostDone = nDone;
         const bool bThere = eAt == AbortAt::Start ? nDone == 0
-            : eAt == AbortAt::Middle              ? nDone * 3 >= nTotal && nDone < nTotal
-                                                  : nDone >= nTotal;
+            : eAt == AbortAt::End                 ? nDone >= nTotal
+                                                  : nDone * 3 >= nTotal && nDone < nTotal;
         if (!bThere || pHeld->bHeld.exchange(true))
             return;
         pHeld->nDone = nDone;
@@ -1011,6 +1036,10 @@ void TestFileActs::abortShownProgress(Held *pHeld)
     pHeld->bBarFollowed = pDialog->value() >= nExpected;
     pHeld->nValueAtAbort = pDialog->value();
     m_pModals->stopFollowing();
+    if (pHeld->bByEscape) {
+        QTest::keyClick(pDialog, Qt::Key_Escape);
+        return;
+    }
     auto *pAbort = pDialog->findChild<QPushButton *>();
     if (!pAbort || pAbort->text() != QStringLiteral("Abort")) {
         pHeld->bGiveUp = true;
@@ -1045,6 +1074,9 @@ void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere_data()
             }
         }
     }
+    // Escape is Abort too, also while a package unpacks.
+    QTest::addRow("open a package of noise, Escape in the middle") << LongAct::OpenPackage << false
+                                                                   << AbortAt::EscapeInTheMiddle;
 }
 
 void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere()
@@ -1059,11 +1091,11 @@ void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere()
     const QString strRow = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W+")),
                                                                                   QStringLiteral("-"));
     Held held;
+    held.bByEscape = eAt == AbortAt::EscapeInTheMiddle;
     // An aborted act's private folder is taken away after the act ended:
     // held here until the row saw that.
     const auto pRemoval = std::make_shared<HeldRemoval>();
-    const bool bStaged = bAborted && eAct != LongAct::SaveAsPackage;
-    if (bStaged)
+    if (bAborted)
         holdRemovals(pRemoval);
     // Whatever a row ends with, the next starts with no project open.
     struct Unhook {
@@ -1155,6 +1187,8 @@ void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere()
 
         if (bAborted) {
             QCOMPARE(m_pModals->lsTexts, QStringList());
+            const QString strRemoval = releaseRemoval();
+            QVERIFY2(strRemoval.isEmpty(), qPrintable(strRemoval));
             QCOMPARE(readFile(strPackage), QByteArray("an earlier package"));
             QCOMPARE(listTree(strFolder), lsBefore);
             QVERIFY2(settingsNow() == settingsBefore, qPrintable(changedSettings(settingsBefore, settingsNow())));
@@ -1226,6 +1260,142 @@ void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere()
         QCOMPARE(lsValues.last(), m_pModals->nProgressMaximum);
     else if (eAt == AbortAt::End)
         QCOMPARE(held.nValueAtAbort, m_pModals->nProgressMaximum);
+}
+
+void TestFileActs::anUnfinishedSaveAsKeepsTheFoldersTheAuthorHad_data()
+{
+    QTest::addColumn<bool>("bAborted");
+    QTest::addColumn<ProjectFolder>("eFolder");
+    const struct {
+        const char *pszFolder;
+        ProjectFolder eFolder;
+    } kFolders[] = {{"an empty folder the author made", ProjectFolder::Empty},
+                    {"a folder holding the author's files", ProjectFolder::Filled},
+                    {"a folder the dialog makes", ProjectFolder::New}};
+    for (const bool bAborted : {true, false}) {
+        for (const auto &folder : kFolders)
+            QTest::addRow("%s Save As into %s", bAborted ? "aborted" : "failed", folder.pszFolder)
+                << bAborted << folder.eFolder;
+    }
+}
+
+void TestFileActs::anUnfinishedSaveAsKeepsTheFoldersTheAuthorHad()
+{
+    QFETCH(bool, bAborted);
+    QFETCH(ProjectFolder, eFolder);
+    QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
+    const QString strProject = longProject(true);
+    QVERIFY(!strProject.isEmpty());
+    QVERIFY(openAndWait(strProject));
+    const QByteArray baProject = readFile(strProject);
+    const QString strLocation = path(QStringLiteral("unfinished/%1").arg(QTest::currentDataTag()));
+    const QString strFolder = strLocation + QStringLiteral("/Moved");
+    QVERIFY(QDir().mkpath(eFolder == ProjectFolder::New ? strLocation : strFolder));
+    if (eFolder == ProjectFolder::Filled) {
+        QFile notes(strFolder + QStringLiteral("/notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("the author's notes") > 0);
+    }
+    const QStringList lsBefore = listEntries(strLocation);
+
+    m_pModals->handlers.push_back(fillProjectDialog(QStringLiteral("Moved"), strLocation));
+    Held held;
+    std::atomic<bool> bBlocked{false};
+    if (bAborted) {
+        holdAndAbortAt(AbortAt::Middle, &held);
+    } else {
+        // Halfway through, a folder takes the name its copy is to get, so
+        // that the copy cannot be put in place.
+        MULongWorkSteps::setHook([strFolder, &bBlocked](qint64 nDone, qint64 nTotal, const std::function<bool()> &) {
+            if (nDone * 2 < nTotal || bBlocked.exchange(true))
+                return;
+            const QStringList lsStaging =
+                QDir(strFolder).entryList({QStringLiteral(".murel-save-*")}, QDir::Dirs | QDir::Hidden);
+            if (lsStaging.size() == 1)
+                QDir().mkpath(strFolder + QLatin1Char('/') + lsStaging.first() + QStringLiteral("/Moved_res/zeros.bin"));
+        });
+        m_pModals->handlers.push_back(clickButton(QMessageBox::Ok));
+    }
+    // Whatever the row ends with, the next starts with no project open.
+    struct Unhook {
+        ~Unhook()
+        {
+            MULongWorkSteps::setHook({});
+            if (activeDocument() && trigger(Core::Constants::MU_CLOSE)
+                && !QTest::qWaitFor([] { return DocumentManager::getInstance()->getDocuments().isEmpty(); },
+                                    kHangGuardMs))
+                qWarning("a project of the row stayed open");
+        }
+    } unhook;
+    QVERIFY(trigger(Core::Constants::MU_SAVE_AS_PROJECT));
+    MULongWorkSteps::setHook({});
+    QVERIFY(bAborted ? held.bSawProgress : bBlocked.load());
+
+    IDocument *pDocument = activeDocument();
+    QVERIFY(pDocument);
+    QCOMPARE(pDocument->getFileName(), strProject);
+    QCOMPARE(readFile(strProject), baProject);
+    QCOMPARE(m_pModals->lsTexts.size(), bAborted ? 0 : 1);
+    // Once the act's own folder is gone, the place is as the author had it.
+    QTRY_COMPARE_WITH_TIMEOUT(listEntries(strLocation), lsBefore, kHangGuardMs);
+}
+
+void TestFileActs::exitOnTheActionChannelDuringAnExportAbortsTheExportFirst()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
+    const QString strProject = longProject(false);
+    QVERIFY(!strProject.isEmpty());
+    QVERIFY(openAndWait(strProject));
+    // The action channel reads a pipe the test writes, as murel reads its
+    // standard input.
+    int anPipe[2] = {-1, -1};
+    QCOMPARE(::pipe(anPipe), 0);
+    struct ClosePipe {
+        int *pnPipe;
+        ~ClosePipe()
+        {
+            ::close(pnPipe[0]);
+            ::close(pnPipe[1]);
+        }
+    } closePipe{anPipe};
+    ActionChannel channel(anPipe[0]);
+
+    const QString strSite = path(QStringLiteral("exit-site"));
+    m_files.answers.push_back({strSite});
+    Held held;
+    // A third into the copy of the large resource, File.Exit comes on the
+    // channel; the copy waits there for what that does to it.
+    MULongWorkSteps::setHook([this, &held, nWrite = anPipe[1]](qint64 nDone, qint64 nTotal,
+                                                               const std::function<bool()> &fnCancelled) {
+        if (nDone > held.nMostDone)
+            held.nMostDone = nDone;
+        if (nDone * 3 < nTotal || nDone >= nTotal || held.bHeld.exchange(true))
+            return;
+        held.nDone = nDone;
+        if (QThread::currentThread() == qApp->thread()) {
+            held.bOnMainThread = true;
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this, [nWrite] { QCOMPARE(::write(nWrite, "File.Exit\n", 10), ssize_t(10)); }, Qt::QueuedConnection);
+        holdUntil([&] { return fnCancelled(); });
+    });
+    struct Unhook {
+        ~Unhook() { MULongWorkSteps::setHook({}); }
+    } unhook;
+    QVERIFY(trigger(Core::Constants::MU_EXPORT_HTML));
+    MULongWorkSteps::setHook({});
+    QVERIFY2(held.bHeld, "the export copied the resource as a long act's work");
+    QVERIFY2(!held.bOnMainThread, "the copy ran off the main thread");
+
+    // The export stopped in the piece it was in, then the editor left.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_pHost->mainWindow()->isVisible(), kHangGuardMs);
+    QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), 0);
+    QCOMPARE(held.nMostDone.load(), held.nDone.load());
+    QCOMPARE(m_pModals->lsTexts, QStringList());
+    // Neither a half resource nor a temporary file stays in the export.
+    const QStringList lsSite = listEntries(strSite);
+    QVERIFY2(lsSite.filter(QStringLiteral(".tmp")).isEmpty() && lsSite.filter(QStringLiteral("noise")).isEmpty(),
+             qPrintable(lsSite.join(QLatin1Char(' '))));
 }
 
 int main(int argc, char **argv)

@@ -3,6 +3,7 @@
 #include "layoutkeys.h"
 
 #include "filefixtures.h"
+#include "heldact.h"
 
 #include "core/hostseams.h"
 #include "inspector/mumediaelementpage.h"
@@ -208,17 +209,20 @@ private slots:
         const int nUndo = m_pDoc->undo()->count();
         QString strLabel;
         QString strCancel;
-        connect(pManager, &MUResourceManager::bytesWritten, page(), [&] {
+        // Abort pressed while the copy is under way, held there.
+        HeldAct hold([&] {
             auto *pDialog = page()->findChild<MUCopyProgressDialog *>();
-            if (!pDialog || !strLabel.isEmpty())
-                return;
+            if (!pDialog)
+                return false;
             strLabel = pDialog->labelText();
             for (QPushButton *pButton : pDialog->findChildren<QPushButton *>()) {
                 strCancel = pButton->text();
                 pButton->click();
             }
+            return true;
         });
         page()->ui.m_pFromFileBtn->click();
+        QVERIFY(hold.held());
         QCOMPARE(strLabel, QStringLiteral("Importing resources..."));
         QCOMPARE(strCancel, QStringLiteral("Abort"));
         QVERIFY(!m_pVideo->getMediaResource());

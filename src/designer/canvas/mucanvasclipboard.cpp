@@ -144,22 +144,10 @@ void MUCanvas::pasteMimeData(const QMimeData *pData, bool bWithAnimation, bool b
         if (!MUClipBoard::getInstance()->readElementPaste(pData, clip))
             return;
         const auto fnCopy = [this](qint64 nTotal, const std::function<void()> &fnProcess) {
-            if (!MUCopyProgressDialog::shouldShowFor(nTotal)) {
-                fnProcess();
-                return;
-            }
             // The copy always runs to its end: neither Abort nor a close button.
-            MUCopyProgressDialog dialog(tr("Importing resources..."), tr("Abort"), this,
-                                        Qt::Dialog | Qt::WindowCloseButtonHint);
-            dialog.setTotalBytes(nTotal);
-            dialog.setCancelButton(nullptr);
-            dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowCloseButtonHint);
-            dialog.show();
-            const QMetaObject::Connection connection =
-                connect(m_pDocument->getResourceManager(), &MUResourceManager::bytesWritten, &dialog,
-                        &MUCopyProgressDialog::onUpdateCopiedData);
+            MUCopyProgress progress;
+            progress.open(tr("Importing resources..."), QString(), this, nTotal, 0, false);
             fnProcess();
-            disconnect(connection);
         };
         MUCanvasPaste::ElementPaste paste =
             MUCanvasPaste::pasteElements(m_pDocument, clip.jaEntries, clip.pSourceDocument, clip.pSourceScene,
@@ -193,7 +181,7 @@ void MUCanvas::pasteMimeData(const QMimeData *pData, bool bWithAnimation, bool b
         // Shown whatever the size, as long as any file qualifies.
         if (MUCanvasPaste::hasImportable(lsPaths))
             progress.open(tr("Importing resources..."), tr("Abort"), this, MUCanvasPaste::importSize(lsPaths),
-                          {m_pDocument->getResourceManager()});
+                          lsPaths.size());
         const MUCanvasPaste::FilePaste paste = MUCanvasPaste::pasteFiles(
             m_pDocument, getCurrentScene(), lsPaths, ptDrop, [&progress] { return progress.cancelled(); });
         progress.close();

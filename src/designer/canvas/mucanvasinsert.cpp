@@ -104,7 +104,7 @@ void MUCanvas::importFiles(int nType)
 
     MUCopyProgress progress;
     const qint64 nTotal = MUCanvasInsertion::totalSize(lsFiles);
-    progress.open(tr("Importing resources..."), tr("Abort"), this, nTotal, {m_pDocument->getResourceManager()});
+    progress.open(tr("Importing resources..."), tr("Abort"), this, nTotal, lsFiles.size());
     deselectAll();
     const auto fnCancelled = [&progress]() { return progress.cancelled(); };
     const MUCanvasInsertion::Result result =

@@ -9,6 +9,7 @@
 #include "model/document/mufunctionmanager.h"
 #include "model/document/musymbol.h"
 #include "model/geometry/mumatrix4x4.h"
+#include "model/io/muprivatefolder.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/muotherresource.h"
 #include "model/resources/muresourcemanager.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -33,7 +33,7 @@ const MUResource::ResourceType kImportOrder[] = {MUResource::ResourceImage, MURe
 
 // The unpacked symbol file; the document goes before its folder.
 struct UnpackedSymbol {
-    std::unique_ptr<QTemporaryDir> pFolder;
+    std::unique_ptr<MUPrivateFolder> pFolder;
     std::unique_ptr<MUDocument> pDocument;
     ~UnpackedSymbol()
     {
@@ -205,9 +205,9 @@ bool importSymbolFile(MUDocument *pDocument, MUResource *pResource, const QStrin
     if (strLocation.isEmpty() || !QDir(strLocation).exists())
         return false;
     UnpackedSymbol package;
-    // A folder of our own: a folder of that name that was there before is
-    // never used, so never removed.
-    package.pFolder.reset(new QTemporaryDir(QDir(strLocation).filePath(QStringLiteral("XXXXXX"))));
+    // A folder of the import's own: a folder that was there before is never
+    // used, so never removed.
+    package.pFolder.reset(new MUPrivateFolder(strLocation, QStringLiteral("symbol")));
     if (!package.pFolder->isValid())
         return false;
     package.pDocument.reset(new MUDocument());

@@ -4,6 +4,7 @@
 
 #include "core/hostseams.h"
 #include "core/icore.h"
+#include "core/longacts.h"
 #include "core/mainwindow.h"
 #include "export/mueditorinform.h"
 #include "export/muengine.h"
@@ -269,6 +270,9 @@ bool MUEditor::checkedOutputFolder(const QDir &dir, const QString &strTyped, QSt
 
 bool MUEditor::exportToHtml()
 {
+    // One act from the question to the last message: what would end the
+    // document meanwhile waits for its end.
+    const MULongActs::Scope act;
     MUDocument *pDocument = exportDocument();
     QPointer<MUDocument> guard(pDocument);
     if (!pDocument || !IDocument::finishEditingOf({pDocument, pDocument->getPreloaderDoc()}) || !guard)
@@ -385,6 +389,7 @@ bool MUEditor::exportToHtml()
 
 bool MUEditor::saveAsPackage()
 {
+    const MULongActs::Scope act;
     MUDocument *pDocument = exportDocument();
     QPointer<MUDocument> guard(pDocument);
     if (!pDocument || !IDocument::finishEditingOf({pDocument, pDocument->getPreloaderDoc()}) || !guard)

@@ -104,7 +104,7 @@ bool MUEditor::exportResources(const QDir &dir)
         nTotal += QFileInfo(pPreloaderManager->sourceFileFor(copy.pResource, copy.strPageName)).size();
     MUCopyProgress progress;
     progress.open(tr("Exporting to HTML5..."), tr("Cancel"), ICore::getMainWindow(), nTotal,
-                  {pManager, pPreloaderManager});
+                  lsCopies.size() + lsPreloaderCopies.size());
 
     const auto fnNote = [this](const QString &strPath) { noteExportFile(strPath); };
     if (bProjectFiles) {

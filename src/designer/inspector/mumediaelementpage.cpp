@@ -306,7 +306,7 @@ void MUMediaElementPage::onSourceFromFileBtnClicked()
     if (!pManager)
         return;
     MUCopyProgress progress;
-    progress.open(tr("Importing resources..."), tr("Abort"), this, info.size(), {pManager});
+    progress.open(tr("Importing resources..."), tr("Abort"), this, info.size(), 1);
     auto *pResource = new MediaResource();
     pResource->setType(MUResource::ResourceType(m_nKind));
     pResource->setName(info.completeBaseName());

@@ -1,7 +1,8 @@
 #include "ui/mucopyprogressdialog.h"
 
-#include "model/resources/muresourcemanager.h"
+#include "model/services/mulongtask.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 
 #include <cmath>
@@ -70,48 +71,100 @@ void MUCopyProgressDialog::onUpdateCopiedData(qlonglong nCopiedBytes)
     }
 }
 
+void MUCopyProgressDialog::setUnabortable()
+{
+    m_bAbortable = false;
+    setCancelButton(nullptr);
+    setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
+}
+
+void MUCopyProgressDialog::reject()
+{
+    if (m_bAbortable)
+        emit canceled();
+}
+
+void MUCopyProgressDialog::closeEvent(QCloseEvent* pEvent)
+{
+    if (!m_bAbortable) {
+        pEvent->ignore();
+        return;
+    }
+    QProgressDialog::closeEvent(pEvent);
+}
+
 void MUCopyProgressDialog::showEvent(QShowEvent* pEvent)
 {
     QProgressDialog::showEvent(pEvent);
     setValue(1);
 }
 
-void MUCopyProgress::open(const QString& strLabel, const QString& strCancel, QWidget* pParent, qint64 nTotal,
-                          std::initializer_list<MUResourceManager*> managers, bool bCloseButton,
-                          ShowFrom eFrom)
+namespace {
+
+// The act's progress, shown in a dialog of the caller's.
+class DialogSink : public MUProgressSink
+{
+public:
+    explicit DialogSink(MUCopyProgressDialog* pDialog) : m_pDialog(pDialog) {}
+    ~DialogSink() override
+    {
+        // A progress dialog that is closed reports a cancel: hidden first.
+        m_pDialog->hide();
+    }
+    void addCopiedBytes(qint64 nBytes) override { m_pDialog->onUpdateCopiedData(nBytes); }
+    bool wasCanceled() const override { return m_pDialog->wasCanceled(); }
+
+private:
+    std::unique_ptr<MUCopyProgressDialog> m_pDialog;
+};
+
+} // namespace
+
+MUCopyProgress::MUCopyProgress() = default;
+
+MUCopyProgress::~MUCopyProgress()
 {
     close();
-    const bool bShow = eFrom == ShowFrom::Minimum ? nTotal >= MUCopyProgressDialog::getMinimumDatasizeToShow()
-                                                  : MUCopyProgressDialog::shouldShowFor(nTotal);
-    if (!bShow)
-        return;
-    m_pDialog.reset(new MUCopyProgressDialog(strLabel, strCancel, pParent, Qt::Dialog | Qt::WindowCloseButtonHint));
-    m_pDialog->setTotalBytes(nTotal);
-    if (!bCloseButton)
-        m_pDialog->setWindowFlags(m_pDialog->windowFlags() & ~Qt::WindowCloseButtonHint);
-    for (MUResourceManager* pManager : managers) {
-        if (!pManager)
-            continue;
-        m_lsConnections << QObject::connect(pManager, &MUResourceManager::bytesWritten, m_pDialog.get(),
-                                            &MUCopyProgressDialog::onUpdateCopiedData)
-                        << QObject::connect(m_pDialog.get(), &QProgressDialog::canceled, pManager,
-                                            &MUResourceManager::cancelCopyingData);
+}
+
+void MUCopyProgress::open(const QString& strLabel, const QString& strCancel, QWidget* pParent, qint64 nBytes,
+                          int nFiles, bool bCloseButton, ShowFrom eFrom)
+{
+    close();
+    const bool bShow = eFrom == ShowFrom::Minimum ? nBytes >= MUCopyProgressDialog::getMinimumDatasizeToShow()
+                                                  : MUCopyProgressDialog::shouldShowFor(nBytes);
+    const qint64 nTotal = MULongTask::units(nBytes, nFiles);
+    std::unique_ptr<MUProgressSink> pSink;
+    if (bShow) {
+        m_pDialog = new MUCopyProgressDialog(strLabel, strCancel, pParent, Qt::Dialog | Qt::WindowCloseButtonHint);
+        m_pDialog->setTotalBytes(nTotal);
+        if (!bCloseButton)
+            m_pDialog->setWindowFlags(m_pDialog->windowFlags() & ~Qt::WindowCloseButtonHint);
+        if (strCancel.isEmpty())
+            m_pDialog->setUnabortable();
+        m_pDialog->show();
+        pSink.reset(new DialogSink(m_pDialog));
     }
-    m_pDialog->show();
+    m_pAct.reset(new MULongTask::Act(std::move(pSink), nTotal));
+    // An act that cannot show its progress here (begun inside another
+    // act's turn) runs without it.
+    if (!m_pAct->isLong())
+        m_pDialog = nullptr;
+}
+
+bool MUCopyProgress::cancelled() const
+{
+    return (m_pAct && m_pAct->isCancelled()) || (m_pDialog && m_pDialog->wasCanceled());
 }
 
 void MUCopyProgress::addCopied(qint64 nBytes)
 {
-    if (m_pDialog)
-        m_pDialog->onUpdateCopiedData(nBytes);
+    if (m_pAct)
+        m_pAct->work().add(nBytes);
 }
 
 void MUCopyProgress::close()
 {
-    for (const QMetaObject::Connection& connection : qAsConst(m_lsConnections))
-        QObject::disconnect(connection);
-    m_lsConnections.clear();
-    if (m_pDialog)
-        m_pDialog->hide();
-    m_pDialog.reset();
+    m_pDialog = nullptr;
+    m_pAct.reset();
 }

@@ -6,17 +6,19 @@
 #include <QList>
 #include <QProgressDialog>
 
-#include <initializer_list>
 #include <memory>
 
-class MUResourceManager;
+namespace MULongTask {
+class Act;
+}
 
 // Progress of a long copy in bytes, shown as a percentage that only grows:
 // 1 from the start, 100 once every byte of the total arrived (the dialog
 // stays until its owner closes it). While bytes arrive on the main thread
 // it handles the window's events often enough to keep it painted and to
-// hear its Abort button, whether or not the percentage moved. Shown only
-// for copies larger than getMinimumDatasizeToShow().
+// hear its Abort button, whether or not the percentage moved. Escape is
+// Abort, as its button and its close button are. Shown only for copies
+// larger than getMinimumDatasizeToShow().
 class MUCopyProgressDialog : public QProgressDialog
 {
     Q_OBJECT
@@ -26,6 +28,9 @@ public:
                          QWidget* pParent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
     void setTotalBytes(long long nTotal);
+    // A copy that always runs to its end: no button, no close button, and
+    // Escape does nothing.
+    void setUnabortable();
     long long totalBytes() const { return m_nTotalBytes; }
     long long copiedBytes() const { return m_nCopiedBytes; }
 
@@ -35,48 +40,54 @@ public:
 
 public slots:
     void onUpdateCopiedData(qlonglong nCopiedBytes);
+    // Escape aborts the copy; it never only hides the dialog.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
 
 private:
     void init();
 
+    bool m_bAbortable = true;
     long long m_nTotalBytes = 0;
     long long m_nCopiedBytes = 0;
     QElapsedTimer m_sinceEvents;
 };
 
-// The progress dialog of one copy, wired to the resource managers that copy
-// for as long as it is open: it follows their written bytes and its button
-// cancels their copy. The links are cut before the dialog goes, because
-// closing a progress dialog reports a cancel.
+// One act that copies files (an import, an export) with its progress
+// dialog, for as long as it is open (see MULongTask::Act): the resource
+// managers' copies made meanwhile run as its steps, off the main thread
+// while the dialog is shown, and the dialog's Abort (or Escape) stops them.
 class MUCopyProgress
 {
 public:
-    MUCopyProgress() = default;
+    MUCopyProgress();
     MUCopyProgress(const MUCopyProgress&) = delete;
     MUCopyProgress& operator=(const MUCopyProgress&) = delete;
-    ~MUCopyProgress() { close(); }
+    ~MUCopyProgress();
 
-    // Shows a modal dialog for nTotal bytes, with a close button in its
-    // title bar when bCloseButton; the null entries of managers are passed
-    // over. A copy too small to be worth a dialog stays closed: one of no
-    // more than getMinimumDatasizeToShow() bytes, or with ShowFrom::Minimum
-    // (the resources panel's import) one of less.
+    // Begins the act of nBytes bytes in nFiles files (see
+    // MULongTask::units(); each copy counts its file), with a modal dialog parented to
+    // pParent that has a close button in its title bar when bCloseButton;
+    // without strCancel the act cannot be aborted (see setUnabortable()). A
+    // copy too small to be worth a dialog shows none and runs in the calls:
+    // one of no more than getMinimumDatasizeToShow() bytes, or with
+    // ShowFrom::Minimum (the resources panel's import) one of less.
     enum class ShowFrom { AboveMinimum, Minimum };
-    void open(const QString& strLabel, const QString& strCancel, QWidget* pParent, qint64 nTotal,
-              std::initializer_list<MUResourceManager*> managers, bool bCloseButton = true,
-              ShowFrom eFrom = ShowFrom::AboveMinimum);
-    // Null while closed.
-    MUCopyProgressDialog* dialog() const { return m_pDialog.get(); }
-    bool cancelled() const { return m_pDialog && m_pDialog->wasCanceled(); }
-    // Bytes copied by the caller rather than by a manager; nothing while closed.
+    void open(const QString& strLabel, const QString& strCancel, QWidget* pParent, qint64 nBytes, int nFiles,
+              bool bCloseButton = true, ShowFrom eFrom = ShowFrom::AboveMinimum);
+    // Null while no dialog is shown.
+    MUCopyProgressDialog* dialog() const { return m_pDialog; }
+    bool cancelled() const;
+    // Units done by the caller rather than by a manager's copy (a file
+    // skipped, one written otherwise); nothing while closed.
     void addCopied(qint64 nBytes);
-    // Cuts the links, hides and deletes the dialog; nothing while closed.
+    // Ends the act: the dialog goes; nothing while closed.
     void close();
 
 private:
-    std::unique_ptr<MUCopyProgressDialog> m_pDialog;
-    QList<QMetaObject::Connection> m_lsConnections;
+    std::unique_ptr<MULongTask::Act> m_pAct;
+    MUCopyProgressDialog* m_pDialog = nullptr; // owned by the act
 };

@@ -97,7 +97,7 @@ QString MUUiPromptService::askProjectFile(const QString &strTitle, const QString
                                           const QString &strLocation, MUProjectPlace *pPlace)
 {
     MUNewProjectDialog dialog(ICore::getMainWindow(), strTitle, strName, strLocation);
-    dialog.setReplaceLater(pPlace != nullptr);
+    dialog.setReplaceLater(pPlace && !pPlace->m_bReplaceAtOnce);
     const bool bAccepted = dialog.run() == QDialog::Accepted;
     const QString strFile = bAccepted ? dialog.getDocumentFileName() : QString();
     if (pPlace) {

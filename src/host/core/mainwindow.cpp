@@ -7,6 +7,7 @@
 #include "extensionsystem/pluginmanager.h"
 #include "icore.h"
 #include "icreatedocumentdlg.h"
+#include "longacts.h"
 #include "idocument.h"
 #include "idocumentfactory.h"
 #include "ieditor.h"
@@ -176,11 +177,14 @@ void MainWindow::createMenus()
     pExit->setMenuRole(QAction::QuitRole);
     m_pExitAction = pExit;
     connect(pExit, &QAction::triggered, this, [this] {
-        // During an opening the opening stops first; openDocument() leaves.
-        if (m_pOpening)
+        // During an opening the opening stops first, and a long act in it
+        // is aborted; openDocument() leaves.
+        if (m_pOpening) {
             m_pOpening->requestLeave();
-        else
+            MULongActs::abortAll();
+        } else {
             leave();
+        }
     });
 
     createHostAction(tr("Community"), MU_HELP_COMMUNITY, pHelp);
@@ -301,6 +305,17 @@ bool MainWindow::loadOpenedDocument(IDocument *pDocument, bool bAddToRecent)
 
 void MainWindow::leave()
 {
+    // A long act still holds its documents: it is aborted, and the leaving
+    // goes on once it has ended.
+    if (MULongActs::isRunning()) {
+        MULongActs::whenNoAct(
+            [pWindow = QPointer<MainWindow>(this)] {
+                if (pWindow)
+                    pWindow->leave();
+            },
+            true);
+        return;
+    }
     // Once the documents are closed, the program ends even when a hidden
     // helper window still counts as open, and also when the event loop has
     // not started yet (a project named on the command line was opening).
@@ -429,6 +444,15 @@ bool MainWindow::saveActiveDocumentAs()
 
 bool MainWindow::closeActiveDocument()
 {
+    if (MULongActs::isRunning()) {
+        MULongActs::whenNoAct(
+            [pWindow = QPointer<MainWindow>(this)] {
+                if (pWindow)
+                    pWindow->closeActiveDocument();
+            },
+            true);
+        return false;
+    }
     // Closing finishes the edits and asks: the document may go meanwhile.
     QPointer<IDocument> pDocument = activeDocument();
     if (!pDocument || !pDocument->close() || !pDocument)
@@ -480,6 +504,16 @@ bool MainWindow::closeAllDocuments()
 
 void MainWindow::closeEvent(QCloseEvent *pEvent)
 {
+    if (MULongActs::isRunning()) {
+        pEvent->ignore();
+        MULongActs::whenNoAct(
+            [pWindow = QPointer<MainWindow>(this)] {
+                if (pWindow)
+                    pWindow->close();
+            },
+            true);
+        return;
+    }
     if (!closeAllDocuments()) {
         pEvent->ignore();
         return;

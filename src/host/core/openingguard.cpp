@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QStatusBar>
 
 Q_LOGGING_CATEGORY(lcOpening, "murel.opening", QtWarningMsg)
@@ -148,13 +149,18 @@ bool OpeningGuard::eventFilter(QObject *pWatched, QEvent *pEvent)
         return true;
     }
     auto *pWidget = qobject_cast<QWidget *>(pWatched);
-    // A window hands its input on to its widgets, which are looked at
-    // then; a shortcut goes to its action, which waits.
-    if (!pWidget)
-        return eType == QEvent::Shortcut;
     // A box that the opening itself asks (a backup to recover, a folder to
-    // unpack into) is answered as ever.
+    // unpack into) or its progress (Escape is its Abort) is answered as ever.
     QWidget *pModal = QApplication::activeModalWidget();
+    // A window hands its input on to its widgets, which are looked at
+    // then; a shortcut goes to its action, which waits, unless it is the
+    // modal box's own.
+    if (!pWidget) {
+        auto *pShortcut = qobject_cast<QShortcut *>(pWatched);
+        if (pShortcut && pModal && pShortcut->parentWidget() && pShortcut->parentWidget()->window() == pModal)
+            return false;
+        return eType == QEvent::Shortcut;
+    }
     if (pModal && pWidget->window() == pModal)
         return false;
     return !letsThrough(pWidget, pEvent);

@@ -510,21 +510,6 @@ private slots:
         delete result.pCommand;
     }
 
-    void makesAFreshTemporaryFolderAndNeverTakesAnExistingOne()
-    {
-        QTemporaryDir parent;
-        QSet<QString> setNames;
-        for (int i = 0; i < 20; ++i) {
-            const QString strFolder = MUCanvasInsertion::makeFreshTempFolder(parent.path());
-            QVERIFY(!strFolder.isEmpty());
-            const QString strName = QFileInfo(strFolder).fileName();
-            QCOMPARE(strName.size(), 6);
-            QVERIFY(!setNames.contains(strName));
-            setNames.insert(strName);
-        }
-        QVERIFY(MUCanvasInsertion::makeFreshTempFolder(parent.filePath("missing")).isEmpty());
-    }
-
     void symbolChecksFollowNestingAtAnyDepth_data()
     {
         QTest::addColumn<QString>("strNesting"); // "XY" puts an instance of Y into X

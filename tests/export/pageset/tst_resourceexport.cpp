@@ -1,4 +1,5 @@
 #include "exportfixture.h"
+#include "heldact.h"
 #include "waits.h"
 
 #include "export/muexportfiles.h"
@@ -155,12 +156,18 @@ private slots:
         fx.addFile(MUResource::ResourceImage, "a.png", "a.png", QByteArray(22 * 1048576, 'a'));
         fx.addFile(MUResource::ResourceImage, "b.png", "b.png", "B");
         int nBlocks = 0;
-        connect(fx.doc()->getResourceManager(), &MUResourceManager::bytesWritten, this, [&] {
-            if (++nBlocks == 1)
-                if (MUCopyProgressDialog *pDialog = shownProgress())
-                    pDialog->findChild<QPushButton *>()->click();
+        connect(fx.doc()->getResourceManager(), &MUResourceManager::bytesWritten, this, [&] { ++nBlocks; });
+        // Abort pressed once the first block is written, the copy held there.
+        HeldAct hold([] {
+            MUCopyProgressDialog *pDialog = shownProgress();
+            if (!pDialog)
+                return false;
+            pDialog->findChild<QPushButton *>()->click();
+            return true;
         });
         QVERIFY(!fx.editor()->exportResources(QDir(fx.path("out"))));
+        QVERIFY(hold.held());
+        QVERIFY2(!hold.onMainThread(), "the copy ran off the main thread");
         QCOMPARE(nBlocks, 1);
         QCOMPARE(m_pBoxes->count(), 0);
         QCOMPARE(listTree(fx.path("out")), QStringList());

@@ -12,10 +12,14 @@
 
 #include <zlib.h>
 
+#include <QProcess>
 #include <QThread>
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -33,6 +37,20 @@ using MurelTest::deflatedZeroMebibytes;
 using MurelTest::listTree;
 using MurelTest::readFile;
 using MurelTest::writeFile;
+
+// What the acts' private folders left beside strPackage: nothing once
+// they ended.
+QStringList leftIn(const QString& strFolder)
+{
+    return QDir(strFolder).entryList({QStringLiteral(".murel-*"), QStringLiteral("*.part")},
+                                     QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QStringList leftBeside(const QString& strPackage)
+{
+    return QDir(QFileInfo(strPackage).absolutePath())
+        .entryList({QStringLiteral(".murel-*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
 
 struct RawEntry
 {
@@ -172,9 +190,16 @@ private slots:
     void keepsNoPackageThatReadsBackDamaged();
     void longWorkRunsOffTheMainThread_data();
     void longWorkRunsOffTheMainThread();
+    void smallFilesMoveTheCounterAsTheyUnpack();
+    void aLinkPutInPlaceOfTheStagingFolderLeadsNowhere();
+    void aKilledEditorsFolderGoesWhenItsFolderIsNextUsed_data();
+    void aKilledEditorsFolderGoesWhenItsFolderIsNextUsed();
 
 private:
     QString makeSample(const QString& strPackage, bool bPreloader);
+    // The other editor of aKilledEditorsFolderGoesWhenItsFolderIsNextUsed,
+    // in its own process.
+    void actAsTheOtherEditor(const QString& strAct);
 
     QScopedPointer<QTemporaryDir> m_pDir;
 };
@@ -205,7 +230,7 @@ void TestPackage::writeOrderAndUnzipTest()
     MUMessageBoxResponder responder;
     const QString strPackage = m_pDir->path() + QStringLiteral("/demo.murelpack");
     QCOMPARE(makeSample(strPackage, true), strPackage);
-    QVERIFY(!QFile::exists(strPackage + QStringLiteral(".part")));
+    QCOMPARE(leftBeside(strPackage), QStringList());
 
     // A tool that is not ours accepts the archive and lists the entries in
     // the order they were written.
@@ -293,7 +318,7 @@ void TestPackage::writeFailures()
     QCOMPARE(messages(responder), QStringList{strMessage});
     // The earlier package is untouched and no partial file remains.
     QCOMPARE(readFile(strPackage), baOld);
-    QVERIFY(!QFile::exists(strPackage + QStringLiteral(".part")));
+    QCOMPARE(leftBeside(strPackage), QStringList());
 }
 
 void TestPackage::writeCancelKeepsOldPackage()
@@ -316,7 +341,7 @@ void TestPackage::writeCancelKeepsOldPackage()
     QCOMPARE(nPieces, 2);
     QCOMPARE(responder.count(), 0);
     QCOMPARE(readFile(strPackage), QByteArray("old"));
-    QVERIFY(!QFile::exists(strPackage + QStringLiteral(".part")));
+    QCOMPARE(leftBeside(strPackage), QStringList());
 }
 
 void TestPackage::extractRenamesLayout()
@@ -703,7 +728,7 @@ void TestPackage::keepsNoPackageItsReaderRefuses()
     // Refused from the names and sizes, before anything was written.
     QCOMPARE(nCopied, qint64(0));
     QVERIFY(!QFile::exists(strPackage));
-    QVERIFY(!QFile::exists(strPackage + QStringLiteral(".part")));
+    QCOMPARE(leftBeside(strPackage), QStringList());
 }
 
 void TestPackage::stopsAtTheFirstEntryItsReaderRefuses()
@@ -733,7 +758,8 @@ void TestPackage::stopsAtTheFirstEntryItsReaderRefuses()
     QCOMPARE(messages(responder), QStringList{"Cannot create package file."});
     QCOMPARE(nCopied, QFileInfo(strZeros).size());
     QVERIFY(!QFile::exists(strPackage));
-    QVERIFY(!QFile::exists(strPackage + QStringLiteral(".part")));
+    // The archive so far goes off the main thread.
+    QTRY_COMPARE_WITH_TIMEOUT(leftBeside(strPackage), QStringList(), kHangGuardMs);
 }
 
 void TestPackage::checkReadsEveryEntry_data()
@@ -798,8 +824,10 @@ void TestPackage::keepsNoPackageThatReadsBackDamaged()
     MULongWorkSteps::setHook([&](qint64 nDone, qint64 nTotal, const std::function<bool()>&) {
         if (bDamaged || nDone * 2 != nTotal)
             return;
-        QFile part(strPackage + QStringLiteral(".part"));
-        if (!part.open(QIODevice::ReadWrite) || !part.seek(part.size() / 2))
+        // The archive as written, in the act's private folder.
+        const QStringList lsFolders = leftBeside(strPackage);
+        QFile part(m_pDir->path() + QLatin1Char('/') + lsFolders.value(0) + QStringLiteral("/d.murelpack"));
+        if (lsFolders.size() != 1 || !part.open(QIODevice::ReadWrite) || !part.seek(part.size() / 2))
             return;
         const QByteArray baByte = part.peek(1);
         bDamaged = baByte.size() == 1 && part.write(QByteArray(1, char(baByte.at(0) ^ 0x55))) == 1;
@@ -812,7 +840,7 @@ void TestPackage::keepsNoPackageThatReadsBackDamaged()
     QCOMPARE(responder.requests().first().m_strDetailedText,
              strPackage + QStringLiteral("\nThe data of the entry murel_res/noise.bin is damaged."));
     QCOMPARE(readFile(strPackage), QByteArray("an earlier package"));
-    QVERIFY(!QFile::exists(strPackage + QStringLiteral(".part")));
+    QCOMPARE(leftBeside(strPackage), QStringList());
 }
 
 void TestPackage::longWorkRunsOffTheMainThread_data()
@@ -881,8 +909,190 @@ void TestPackage::longWorkRunsOffTheMainThread()
     // Whatever the point, what was there before is as it was, once what
     // was unpacked has been taken away off the main thread.
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(strTarget), kHangGuardMs);
+    QTRY_COMPARE_WITH_TIMEOUT(leftBeside(strPackage), QStringList(), kHangGuardMs);
     QCOMPARE(listTree(m_pDir->path()), lsBefore);
     QCOMPARE(readFile(strPackage), baPackage);
+}
+
+void TestPackage::smallFilesMoveTheCounterAsTheyUnpack()
+{
+    // Many small files: unpacking them is half the work before any is in
+    // place, not the few bytes they hold.
+    MUMessageBoxResponder responder;
+    const QString strSrc = m_pDir->path() + QStringLiteral("/small");
+    QStringList lsFiles;
+    for (int i = 0; i < 200; ++i) {
+        lsFiles << strSrc + QStringLiteral("/f%1.txt").arg(i);
+        QVERIFY(writeFile(lsFiles.last(), makeBytes(10, 'a')));
+    }
+    const QString strPackage = m_pDir->path() + QStringLiteral("/small.murelpack");
+    MUPackageWriter writer;
+    writer.setShowSuccessMessage(false);
+    writer.setProjectData(QByteArrayLiteral("{}"));
+    writer.setResourceFiles(lsFiles);
+    QVERIFY(writer.write(strPackage));
+
+    const QString strTarget = m_pDir->path() + QStringLiteral("/Small");
+    const QString strFirstPlaced = strTarget + QStringLiteral("/Small_res/f0.txt");
+    qint64 nDoneAtFirstPlaced = -1;
+    qint64 nTotal = 0;
+    MULongWorkSteps::setHook([&](qint64 nDone, qint64 nAll, const std::function<bool()>&) {
+        nTotal = nAll;
+        if (nDoneAtFirstPlaced < 0 && QFileInfo::exists(strFirstPlaced))
+            nDoneAtFirstPlaced = nDone;
+    });
+    struct Unhook {
+        ~Unhook() { MULongWorkSteps::setHook({}); }
+    } unhook;
+    MUPackageReader reader;
+    reader.setProgressThreshold(0);
+    QVERIFY(reader.extract(strPackage, strTarget));
+    QVERIFY(nDoneAtFirstPlaced > 0);
+    QVERIFY2(nDoneAtFirstPlaced * 2 >= nTotal, qPrintable(QStringLiteral("%1 of %2").arg(nDoneAtFirstPlaced).arg(nTotal)));
+}
+
+void TestPackage::aLinkPutInPlaceOfTheStagingFolderLeadsNowhere()
+{
+    // An extraction aborted halfway leaves its staging folder to go after
+    // the act. Before that runs, the folder is moved away and a link to a
+    // folder of the author's takes its name.
+    MUMessageBoxResponder responder;
+    const QString strPackage = makeSample(m_pDir->path() + QStringLiteral("/demo.murelpack"), true);
+    QVERIFY(!strPackage.isEmpty());
+    const QString strAuthors = m_pDir->path() + QStringLiteral("/authors");
+    QVERIFY(writeFile(strAuthors + QStringLiteral("/a.txt"), "A"));
+    QVERIFY(writeFile(strAuthors + QStringLiteral("/sub/b.txt"), "B"));
+    const QString strMovedAway = m_pDir->path() + QStringLiteral("/moved-away");
+
+    MUPackageReader reader;
+    reader.setProgressThreshold(0);
+    MULongWorkSteps::setHook([&reader](qint64 nDone, qint64 nTotal, const std::function<bool()>&) {
+        if (nDone * 2 >= nTotal)
+            reader.cancel();
+    });
+    std::atomic<bool> bSwapped{false};
+    MULongWorkSteps::setRemovalHook([&](const QString& strFolder) {
+        if (!bSwapped && QFileInfo(strFolder).fileName().startsWith(QStringLiteral(".murel-extract-")))
+            bSwapped = QFile::rename(strFolder, strMovedAway) && QFile::link(strAuthors, strFolder);
+    });
+    struct Unhook {
+        ~Unhook()
+        {
+            MULongWorkSteps::setHook({});
+            MULongWorkSteps::setRemovalHook({});
+        }
+    } unhook;
+    QVERIFY(!reader.extract(strPackage, m_pDir->path() + QStringLiteral("/Demo")));
+    QVERIFY(reader.wasCancelled());
+    // The staging folder is emptied where it went; the author's folder keeps
+    // what it holds. (Waited for until either is emptied.)
+    const QStringList lsAuthors{"a.txt", "sub/b.txt"};
+    QTRY_VERIFY_WITH_TIMEOUT(bSwapped && (listTree(strMovedAway).isEmpty() || listTree(strAuthors) != lsAuthors),
+                             kHangGuardMs);
+    QCOMPARE(listTree(strAuthors), lsAuthors);
+    QVERIFY(listTree(strMovedAway).isEmpty());
+    QCOMPARE(readFile(strAuthors + QStringLiteral("/sub/b.txt")), QByteArray("B"));
+}
+
+void TestPackage::aKilledEditorsFolderGoesWhenItsFolderIsNextUsed_data()
+{
+    QTest::addColumn<bool>("bExtract");
+    QTest::newRow("opening a package") << true;
+    QTest::newRow("saving as a package") << false;
+}
+
+void TestPackage::aKilledEditorsFolderGoesWhenItsFolderIsNextUsed()
+{
+    // Another editor (this program again) is stopped halfway through an act
+    // in a folder: killed, it leaves what it had made there.
+    const QString strOther = qEnvironmentVariable("MUREL_TEST_OTHER_EDITOR");
+    if (!strOther.isEmpty()) {
+        actAsTheOtherEditor(strOther);
+        return;
+    }
+    QFETCH(bool, bExtract);
+    MUMessageBoxResponder responder;
+    const QString strPackage = makeSample(m_pDir->path() + QStringLiteral("/demo.murelpack"), true);
+    QVERIFY(!strPackage.isEmpty());
+    const QString strFolder = m_pDir->path() + (bExtract ? QStringLiteral("/used/Demo") : QStringLiteral("/used"));
+    QVERIFY(QDir().mkpath(strFolder));
+    auto useTheFolder = [&]() {
+        if (bExtract)
+            return MUPackageReader().extract(strPackage, strFolder);
+        MUPackageWriter writer;
+        writer.setShowSuccessMessage(false);
+        writer.setProjectData(QByteArrayLiteral("{}"));
+        return writer.write(strFolder + QStringLiteral("/Mine.murelpack"));
+    };
+
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MUREL_TEST_OTHER_EDITOR"), bExtract ? QStringLiteral("extract") : QStringLiteral("write"));
+    environment.insert(QStringLiteral("MUREL_TEST_OTHER_PACKAGE"),
+                       bExtract ? strPackage : strFolder + QStringLiteral("/Other.murelpack"));
+    environment.insert(QStringLiteral("MUREL_TEST_OTHER_FOLDER"), strFolder);
+    environment.insert(QStringLiteral("MUREL_TEST_OTHER_SOURCE"), m_pDir->path() + QStringLiteral("/src/Grüße.mp3"));
+    other.setProcessEnvironment(environment);
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("-class"), QStringLiteral("TestPackage"),
+                 QStringLiteral("aKilledEditorsFolderGoesWhenItsFolderIsNextUsed:")
+                     + QString::fromLatin1(QTest::currentDataTag())});
+    QVERIFY(other.waitForStarted(kHangGuardMs));
+    struct Stop {
+        QProcess& process;
+        ~Stop()
+        {
+            process.kill();
+            process.waitForFinished(kHangGuardMs);
+        }
+    } stop{other};
+    QByteArray baSaid;
+    QTRY_VERIFY_WITH_TIMEOUT((baSaid += other.readAllStandardOutput()).contains("held\n")
+                                 || other.state() != QProcess::Running,
+                             kHangGuardMs);
+    QCOMPARE(other.state(), QProcess::Running);
+    const QStringList lsLeft = leftIn(strFolder);
+    QVERIFY(!lsLeft.isEmpty());
+
+    // While the other editor runs, what it made is its own.
+    QVERIFY(useTheFolder());
+    QCOMPARE(leftIn(strFolder), lsLeft);
+
+    other.kill();
+    QVERIFY(other.waitForFinished(kHangGuardMs));
+    // Killed, what it left goes the next time the folder is used.
+    QVERIFY(useTheFolder());
+    QTRY_COMPARE_WITH_TIMEOUT(leftIn(strFolder), QStringList(), kHangGuardMs);
+}
+
+void TestPackage::actAsTheOtherEditor(const QString& strAct)
+{
+    // Halfway, it says so and stays until it is killed (or the test that
+    // started it closes its input).
+    MULongWorkSteps::setHook([](qint64 nDone, qint64 nTotal, const std::function<bool()>&) {
+        if (nDone * 2 < nTotal)
+            return;
+        std::fputs("held\n", stdout);
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {
+        }
+        std::_Exit(1);
+    });
+    const QString strPackage = qEnvironmentVariable("MUREL_TEST_OTHER_PACKAGE");
+    if (strAct == QLatin1String("extract")) {
+        MUPackageReader reader;
+        reader.setProgressThreshold(0);
+        reader.extract(strPackage, qEnvironmentVariable("MUREL_TEST_OTHER_FOLDER"));
+    } else {
+        MUPackageWriter writer;
+        writer.setProgressThreshold(0);
+        writer.setShowSuccessMessage(false);
+        writer.setProjectData(QByteArrayLiteral("{}"));
+        writer.setResourceFiles({qEnvironmentVariable("MUREL_TEST_OTHER_SOURCE")});
+        writer.write(strPackage);
+    }
+    MULongWorkSteps::setHook({});
+    QFAIL("the act ended before it was held");
 }
 
 MUREL_TEST(TestPackage)

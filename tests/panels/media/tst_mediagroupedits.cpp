@@ -188,7 +188,7 @@ private slots:
         GroupFixture fx;
         bool bSeen = false;
         const QMetaObject::Connection connection =
-            QObject::connect(fx.manager(), &MUResourceManager::bytesWritten, [&] {
+            QObject::connect(fx.manager(), &MUResourceManager::bytesWritten, fx.pGroup, [&] {
                 for (auto *pDialog : fx.pGroup->findChildren<MUCopyProgressDialog *>())
                     bSeen = bSeen || pDialog->isVisible();
             });

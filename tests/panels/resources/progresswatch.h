@@ -1,28 +1,28 @@
 #pragma once
 
+#include "heldact.h"
 #include "ui/mucopyprogressdialog.h"
-#include "model/resources/muresourcemanager.h"
 
 #include <QApplication>
 #include <QWidget>
 
-// Sees the copy-progress dialog while a copy runs; cancels it when asked.
+// Sees the copy-progress dialog while the act's first copy is under way,
+// its work held there; cancels it when asked, as the Abort button does.
 struct ProgressWatch {
     bool bSeen = false;
     bool bCancel = false;
-    QMetaObject::Connection connection;
-    explicit ProgressWatch(MUResourceManager *pManager)
-    {
-        connection = QObject::connect(pManager, &MUResourceManager::bytesWritten, [this]() {
-            for (QWidget *pWidget : QApplication::topLevelWidgets()) {
-                auto *pDialog = qobject_cast<MUCopyProgressDialog *>(pWidget);
-                if (!pDialog || !pDialog->isVisible())
-                    continue;
-                bSeen = true;
-                if (bCancel)
-                    emit pDialog->canceled(); // as the Abort button does
+    HeldAct hold{[this] {
+        bool bCancelled = false;
+        for (QWidget *pWidget : QApplication::topLevelWidgets()) {
+            auto *pDialog = qobject_cast<MUCopyProgressDialog *>(pWidget);
+            if (!pDialog || !pDialog->isVisible())
+                continue;
+            bSeen = true;
+            if (bCancel) {
+                emit pDialog->canceled();
+                bCancelled = true;
             }
-        });
-    }
-    ~ProgressWatch() { QObject::disconnect(connection); }
+        }
+        return bCancelled;
+    }};
 };

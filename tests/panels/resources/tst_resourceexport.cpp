@@ -154,7 +154,7 @@ private slots:
         fx.select({pSymbol});
         fx.boxes.clear();
         fx.dialogs.strSaveAnswer = fx.path("again.murelsym");
-        ProgressWatch watch(fx.manager());
+        ProgressWatch watch;
         fx.pPanel->m_pActExport->trigger();
         QCOMPARE(fx.dialogs.lsAsked.value(0).value(3), QStringLiteral("Symbol File(*.murelsym)"));
         QVERIFY(QFileInfo(fx.path("again.murelsym")).size() > 0);
@@ -179,7 +179,7 @@ private slots:
         fx.activate();
         fx.select({pImage});
         fx.dialogs.strSaveAnswer = fx.path("big-out.png");
-        ProgressWatch watch(fx.manager());
+        ProgressWatch watch;
         fx.pPanel->m_pActExport->trigger();
         QCOMPARE(watch.bSeen, bShown);
         QCOMPARE(QFileInfo(fx.path("big-out.png")).size(), nBytes);
@@ -210,7 +210,7 @@ private slots:
         fx.select({pImage});
         QVERIFY(MurelTest::writeFile(fx.path("keep.png"), "author's file"));
         fx.dialogs.strSaveAnswer = fx.path("keep.png");
-        ProgressWatch watch(fx.manager());
+        ProgressWatch watch;
         watch.bCancel = true;
         fx.pPanel->m_pActExport->trigger();
         QVERIFY(watch.bSeen);

@@ -182,7 +182,7 @@ private slots:
         QFETCH(bool, bShown);
         ResourcePanelFixture fx;
         fx.activate();
-        ProgressWatch watch(fx.manager());
+        ProgressWatch watch;
         fx.pPanel->importResourcesFromFiles({fx.writeBytes("big.bin", nBytes)});
         QCOMPARE(watch.bSeen, bShown);
         QCOMPARE(fx.manager()->getIdResourceMap().size(), 1);
@@ -192,7 +192,7 @@ private slots:
     {
         ResourcePanelFixture fx;
         fx.activate();
-        ProgressWatch watch(fx.manager());
+        ProgressWatch watch;
         watch.bCancel = true;
         fx.pPanel->importResourcesFromFiles({fx.writeBytes("one.bin", 11 * 1048576), fx.writeBytes("two.bin", 11 * 1048576)});
         QVERIFY(watch.bSeen);

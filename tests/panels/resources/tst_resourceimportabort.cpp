@@ -144,7 +144,7 @@ private slots:
         const int nSteps = fx.undo()->count();
         fx.boxes.clear();
 
-        ProgressWatch watch(fx.manager());
+        ProgressWatch watch;
         watch.bCancel = true;
         fx.pPanel->importResourcesFromFiles(lsImport);
         QVERIFY(watch.bSeen);

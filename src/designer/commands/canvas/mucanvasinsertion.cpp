@@ -27,6 +27,7 @@
 #include "model/geometry/mumatrix4x4.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresource.h"
+#include "model/io/muprivatefolder.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/util/iutils.h"
 
@@ -61,7 +62,7 @@ MUResourceManager *projectResources(MUDocument *pDocument)
 // A symbol file read into a temporary project inside a folder of its own;
 // both go when this does, and only the folder that was made here.
 struct SymbolPackage {
-    QString strFolder;
+    std::unique_ptr<MUPrivateFolder> pFolder;
     std::unique_ptr<MUDocument> pDocument;
     ~SymbolPackage()
     {
@@ -69,8 +70,6 @@ struct SymbolPackage {
             pDocument->aboutToClose();
             pDocument.reset();
         }
-        if (!strFolder.isEmpty())
-            IUtils::removeDir(strFolder);
     }
 };
 
@@ -299,11 +298,13 @@ bool MUCanvasInsertion::appendSymbolFile(MUCommand *pCommand, MUDocument *pDocum
         return false;
     const QFileInfo info(strPath);
     SymbolPackage package;
-    package.strFolder = makeFreshTempFolder(pDocument->getLocation());
-    if (package.strFolder.isEmpty())
+    if (pDocument->getLocation().isEmpty())
+        return false;
+    package.pFolder.reset(new MUPrivateFolder(pDocument->getLocation(), QStringLiteral("symbol")));
+    if (!package.pFolder->isValid())
         return false;
     package.pDocument.reset(new MUDocument());
-    if (!MUResourceTransfer::openSymbolPackage(package.pDocument.get(), strPath, package.strFolder))
+    if (!MUResourceTransfer::openSymbolPackage(package.pDocument.get(), strPath, package.pFolder->path()))
         return false;
 
     MUResourceTransfer::PreparedSymbol prepared =
@@ -428,19 +429,4 @@ qint64 MUCanvasInsertion::totalSize(const QStringList &lsFiles)
     for (const QString &strPath : lsFiles)
         nTotal += QFileInfo(strPath).size();
     return nTotal;
-}
-
-QString MUCanvasInsertion::makeFreshTempFolder(const QString &strParent)
-{
-    QDir parent(strParent);
-    if (strParent.isEmpty() || !parent.exists())
-        return QString();
-    // mkdir fails on a name that exists, so a folder that was there before
-    // is never taken (and never removed afterwards).
-    for (int nTry = 0; nTry < 100; ++nTry) {
-        const QString strName = IUtils::genRandomString(6);
-        if (parent.mkdir(strName))
-            return QFileInfo(parent.filePath(strName)).absoluteFilePath();
-    }
-    return QString();
 }

@@ -108,8 +108,4 @@ public:
     static int locationId(MU::ElementType eType);
     static qint64 totalSize(const QStringList &lsFiles);
 
-    // Makes a new folder of six random letters and digits inside strParent,
-    // under a name that did not exist (drawn again when taken); its absolute
-    // path, or empty when none could be made.
-    static QString makeFreshTempFolder(const QString &strParent);
 };

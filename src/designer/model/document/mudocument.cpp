@@ -7,6 +7,7 @@
 #include "commands/mucommandaction.h"
 #include "commands/mutextcommandvalidator.h"
 #include "core/documentmanager.h"
+#include "core/longacts.h"
 #include "model/document/editsymbolevent.h"
 #include "model/util/iutils.h"
 #include "model/io/mudocumentfiles.h"
@@ -16,6 +17,7 @@
 #include "model/document/mupreloader.h"
 #include "model/elements/mubackground.h"
 #include "model/io/mufilelocker.h"
+#include "model/io/muprivatefolder.h"
 #include "model/io/muprojectfile.h"
 #include "model/document/mufunctionmanager.h"
 #include "model/io/mujson.h"
@@ -287,9 +289,9 @@ bool MUDocument::open()
         if (strProject.isEmpty()
             || !MUDocumentFiles::importPackage(package.absoluteFilePath(), QFileInfo(strProject).absolutePath(),
                                                place)) {
-            // After the unpacking's own folder, which is taken away off
-            // the main thread.
-            MULongTask::removeLater(QString(), place.m_lsMadeFolders);
+            // After the unpacking's own folder, which may be taken away
+            // off the main thread.
+            MUPrivateFolder::removeEmptyAfterRemovals(place.m_lsMadeFolders);
             return false;
         }
         setFileName(strProject);
@@ -352,21 +354,28 @@ bool MUDocument::extractPackage(const QString &strFileName, const QString &strLo
 
 bool MUDocument::saveAs()
 {
+    // One act from the question to the last message: what would end the
+    // document meanwhile waits for its end.
+    const MULongActs::Scope act;
     // A new project's Save As starts where New Project put it: the folder
     // that holds the project's own folder.
     // Read from the path alone: the project's folder may not be made yet.
     QString strProposed;
     if (isTempDocument() && isPlaceChosen())
         strProposed = QFileInfo(getLocation()).absolutePath();
-    const QString strFile = MUPromptService::projectFile(tr("Save As"), getName(), strProposed);
-    if (strFile.isEmpty())
+    MUProjectPlace place;
+    place.m_bReplaceAtOnce = true;
+    const QString strFile = MUPromptService::projectFile(tr("Save As"), getName(), strProposed, &place);
+    // A Save As that did not complete (cancelled, aborted, failed) leaves
+    // none of the folders the dialog made for it, once its copies are taken
+    // away; a folder that was there before stays, empty or not.
+    if (strFile.isEmpty()) {
+        MUPrivateFolder::removeEmptyAfterRemovals(place.m_lsMadeFolders);
         return false;
+    }
     const QString strOldResources = getResourceFolderPath();
     if (!save(strFile)) {
-        // The dialog made the project's folder; a Save As that did not
-        // complete (aborted, failed) leaves no empty one behind, once its
-        // copies are taken away off the main thread.
-        MULongTask::removeLater(QString(), {QFileInfo(strFile).absolutePath()});
+        MUPrivateFolder::removeEmptyAfterRemovals(place.m_lsMadeFolders);
         return false;
     }
     // The preview serves the project's resources from where they are now.

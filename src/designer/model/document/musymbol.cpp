@@ -379,6 +379,9 @@ bool MUSymbol::loadData(const QJsonObject &joData)
     if (m_pResourceManager) {
         const int nVersion = MUJson::readInt(joData, QStringLiteral("docVersion"), -1);
         if (!m_pResourceManager->parse(MUJson::readArray(joData, QStringLiteral("resources")), nVersion)) {
+            // The author stopped the opening.
+            if (m_pResourceManager->wasOpeningAborted())
+                return false;
             const MUPrompt::Button eAnswer = MUPromptService::question(productName(),
                 QCoreApplication::translate("MUSymbol", "Some resource files cannot be loaded.\nDo you want to continue?"),
                 MUPrompt::Yes | MUPrompt::No, MUPrompt::NoButton);

@@ -5,12 +5,12 @@
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"
+#include "model/io/muprivatefolder.h"
 #include "model/io/musafewrite.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -33,15 +33,14 @@ bool exportSymbolToPackage(MUSymbol *pSymbol, MUDocument *pCurrent, const QStrin
         return false;
     }
     // Always a new folder, so the clean-up can only remove what it made.
-    QTemporaryDir folder(QDir(strResources).filePath(QStringLiteral("XXXXXX")));
+    MUPrivateFolder folder(strResources, QStringLiteral("symbol"));
     if (!folder.isValid()) {
         MUFileFailure{strFailed, strResources, folder.errorString()}.report();
         return false;
     }
-    const QString strName = QFileInfo(folder.path()).fileName();
 
     auto pTemp = std::make_unique<MUDocument>();
-    pTemp->setFileName(QDir(folder.path()).filePath(strName + QStringLiteral(".murel")));
+    pTemp->setFileName(QDir(folder.path()).filePath(QStringLiteral("symbol.murel")));
     if (!pTemp->openTempDocument(800, 600, 1, false))
         return false;
 

@@ -4,6 +4,7 @@
 #include "model/document/mulocationmanager.h"
 #include "model/io/mufilelocker.h"
 #include "model/io/mupackage.h"
+#include "model/io/muprivatefolder.h"
 #include "model/io/muprojectfile.h"
 #include "model/io/musafewrite.h"
 #include "model/resources/muresourcemanager.h"
@@ -152,6 +153,9 @@ bool open(MUDocument &doc, const std::function<bool(const QString &)> &fnOpenCop
     doc.regApplicationFont();
     if (MUFileLocker *pLocker = doc.getFileLocker())
         pLocker->lock(strPath);
+    // What an editor killed during an act in the project's folder left
+    // there goes now.
+    MUPrivateFolder::sweep(QFileInfo(strPath).absolutePath());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "model/io/mupackage.h"
 
+#include "model/io/muprivatefolder.h"
 #include "model/io/muproductname.h"
 #include "model/io/musafewrite.h"
 #include "model/io/muzip.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 
 #include <limits>
 
@@ -186,26 +186,23 @@ bool MUPackageWriter::listItems(const QString& strFileName, QList<Item>* plsItem
     return true;
 }
 
-bool MUPackageWriter::writeArchive(const QString& strFileName, const QList<Item>& lsItems, Failure* pFailure)
+bool MUPackageWriter::writeArchive(const QString& strFileName, const QString& strPart, const QList<Item>& lsItems,
+                                   Failure* pFailure)
 {
-    const QString strPart = strFileName + QStringLiteral(".part");
-    QFile::remove(strPart);
-
+    // The archive is written in the act's private folder, which goes with
+    // whatever is left in it.
     QFile archive(strPart);
     MUZipWriter zip(&archive);
     if (!zip.open()) {
-        const QString strReason = archive.errorString();
-        QFile::remove(strPart);
-        *pFailure = {tr("Cannot create package file."), strFileName, strReason};
+        *pFailure = {tr("Cannot create package file."), strFileName, archive.errorString()};
         return false;
     }
 
-    // Every way out before the rename closes the archive and drops the
-    // partial file; an existing package at the target is left as it was.
+    // Every way out before the rename closes the archive; an existing
+    // package at the target is left as it was.
     auto abandon = [&](const QString& strMessage, const QString& strPath = QString(),
                        const QString& strReason = QString()) {
         zip.close();
-        QFile::remove(strPart);
         *pFailure = {strMessage, strPath, strReason};
         return false;
     };
@@ -257,33 +254,27 @@ bool MUPackageWriter::writeArchive(const QString& strFileName, const QList<Item>
             return abandon(tr("Cannot create package file."), strFileName, MUPackageReader::tooLargeMessage());
         }
         if (m_pWork)
-            m_pWork->add(MUPackageReader::kEntryWorkUnits);
+            m_pWork->addFile();
     }
 
     if (!zip.close()) {
-        const QString strReason = archiveReason();
-        QFile::remove(strPart);
-        *pFailure = {tr("Cannot create package file."), strFileName, strReason};
+        *pFailure = {tr("Cannot create package file."), strFileName, archiveReason()};
         return false;
     }
     // A package that its reader would refuse is not kept either: every
     // entry is read back through it, to its size and checksum.
     const QString strRefusal = MUPackageReader().check(strPart, m_pWork);
     if (isCancelled()) {
-        QFile::remove(strPart);
         *pFailure = {};
         return false;
     }
     if (!strRefusal.isEmpty()) {
         qWarning() << "Package not kept, its reader refuses it:" << strRefusal;
-        QFile::remove(strPart);
         *pFailure = {tr("Cannot create package file."), strFileName, strRefusal};
         return false;
     }
     if (!replaceFile(strPart, strFileName)) {
-        const QString strReason = qt_error_string(errno);
-        QFile::remove(strPart);
-        *pFailure = {tr("Cannot create package file."), strFileName, strReason};
+        *pFailure = {tr("Cannot create package file."), strFileName, qt_error_string(errno)};
         return false;
     }
     return true;
@@ -301,13 +292,25 @@ bool MUPackageWriter::write(const QString& strFileName)
     // Each entry written, then read back: its bytes and its share, twice.
     qint64 nTotal = 0;
     for (const Item& item : qAsConst(lsItems))
-        nTotal += 2 * (item.m_nSize + MUPackageReader::kEntryWorkUnits);
+        nTotal += 2 * MULongTask::units(item.m_nSize, 1);
     bool bWritten = false;
-    MULongTask::run(tr("Exporting package..."), tr("Abort"), nTotal, m_nThreshold, [&](MULongTask::Work& work) {
-        m_pWork = &work;
-        bWritten = writeArchive(strFileName, lsItems, &failure);
-        m_pWork = nullptr;
-    });
+    {
+        MULongTask::Act act(tr("Exporting package..."), tr("Abort"), nTotal, m_nThreshold);
+        // Written beside the package, in a folder of the act's own, and
+        // moved into place once complete and read back.
+        MUPrivateFolder staging(QFileInfo(strFileName).absolutePath(), QStringLiteral("package"));
+        if (!staging.isValid()) {
+            failure = {tr("Cannot create package file."), strFileName, staging.errorString()};
+        } else {
+            const QString strPart = staging.path() + QLatin1Char('/') + QFileInfo(strFileName).fileName();
+            act.run([&](MULongTask::Work& work) {
+                m_pWork = &work;
+                bWritten = writeArchive(strFileName, strPart, lsItems, &failure);
+                m_pWork = nullptr;
+            });
+            staging.removeAfter(act);
+        }
+    }
     if (!bWritten) {
         failure.report();
         return false;
@@ -533,7 +536,7 @@ QString MUPackageReader::check(const QString& strFileName, MULongTask::Work* pWo
             return tr("The data of the entry %1 is damaged.").arg(info.strName);
         }
         if (pWork)
-            pWork->add(kEntryWorkUnits);
+            pWork->addFile();
     }
     return zip.hasError() ? tr("Cannot open package file.") : QString();
 }
@@ -616,37 +619,32 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     if (plan.m_bHasPreloaderFolder && !plan.m_bHasPreloader)
         message(tr("No preloader manifest."));
 
-    // Unpacked into a fresh private folder inside the target, then moved.
-    QTemporaryDir staging(strFolder + QStringLiteral("/.murel-extract-XXXXXX"));
-    if (!staging.isValid() || !QDir(staging.path()).mkpath(strResFolder)) {
-        fail(tr("Cannot create folder to extract resource files."), strFolder, staging.errorString());
-        return false;
-    }
-
-    staging.setAutoRemove(false);
-
-    // Each entry's bytes as unpacked, and its share once in place.
+    // Each entry's bytes as unpacked, and its share once unpacked and once
+    // in place.
     qint64 nUnits = 0;
     for (const Entry& entry : qAsConst(plan.m_mapEntries))
-        nUnits += entry.m_nSize + kEntryWorkUnits;
+        nUnits += MULongTask::units(entry.m_nSize, 2);
     QList<Note> lsNotes;
     Note failure;
     bool bPlaced = false;
-    MULongTask::run(tr("Extracting package..."), tr("Abort"), nUnits, m_nThreshold, [&](MULongTask::Work& work) {
-        m_pWork = &work;
-        bPlaced = unpackAndPlace(strFileName, strFolder, strName, plan, staging.path(), &lsNotes, &failure);
-        m_pWork = nullptr;
-    });
-    // The staging folder holds what was unpacked, or what the new files
-    // replaced: after work that showed its progress it goes off the main
-    // thread, and with it, after a failure or an abort, the folders made
-    // for the package.
-    if (nUnits > m_nThreshold) {
+    {
+        MULongTask::Act act(tr("Extracting package..."), tr("Abort"), nUnits, m_nThreshold);
+        // Unpacked into a fresh private folder inside the target, then moved.
+        MUPrivateFolder staging(strFolder, QStringLiteral("extract"));
+        if (!staging.isValid() || !QDir(staging.path()).mkpath(strResFolder)) {
+            failure = {tr("Cannot create folder to extract resource files."), strFolder, staging.errorString()};
+        } else {
+            act.run([&](MULongTask::Work& work) {
+                m_pWork = &work;
+                bPlaced = unpackAndPlace(strFileName, strFolder, strName, plan, staging.path(), &lsNotes, &failure);
+                m_pWork = nullptr;
+            });
+        }
+        // The staging folder holds what was unpacked, or what the new files
+        // replaced; after a failure or an abort the folders made for the
+        // package go after it.
         made.bKeep = true;
-        MULongTask::removeLater(staging.path(), bPlaced ? QStringList() : made.lsFolders);
-    } else {
-        staging.remove();
-        made.bKeep = bPlaced;
+        staging.removeAfter(act, bPlaced ? QStringList() : made.lsFolders);
     }
     for (const Note& note : qAsConst(lsNotes))
         note.report();
@@ -703,7 +701,7 @@ bool MUPackageReader::unpackAndPlace(const QString& strFileName, const QString& 
                 if (entry.m_bPreloader)
                     plsNotes->append({strReadError, strPath, strReason}); // the project opens without it
                 if (m_pWork)
-                    m_pWork->add(entry.m_nSize + kEntryWorkUnits);
+                    m_pWork->add(MULongTask::units(entry.m_nSize, 2));
                 continue; // an unreadable preloader resource is skipped
             }
             return stop(strReadError, strPath, strReason);
@@ -751,6 +749,8 @@ bool MUPackageReader::unpackAndPlace(const QString& strFileName, const QString& 
                         tr("The data of the entry %1 is damaged.").arg(entry.m_strName));
         }
         lsStaged.append(entry.m_strRelPath);
+        if (m_pWork)
+            m_pWork->addFile();
     }
     if (zip.hasError())
         return stop(tr("The package file is damaged and cannot be opened."), strFileName);
@@ -830,7 +830,7 @@ bool MUPackageReader::place(const QString& strFolder, const QString& strName, co
                            moveFailure.hasPlace() ? moveFailure.m_strPath : strFinal, moveFailure.m_strReason);
         lsPlaced << strRel;
         if (m_pWork)
-            m_pWork->add(kEntryWorkUnits);
+            m_pWork->addFile();
     }
     // The last moment to leave everything as it was.
     if (isCancelled())

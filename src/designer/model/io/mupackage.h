@@ -31,15 +31,16 @@ inline QString preloaderResourcePrefix() { return QStringLiteral("murel_res/prel
 // and names of the files alone (too many entries, too much data, two names
 // for one file, a file that is mostly holes and so packs far tighter than
 // the reader allows) is refused before anything is written. The archive
-// goes to "<path>.part" first and replaces the target only when every
-// entry was written completely, the archive closed without error and the
-// package reader read every entry of it back to its size and checksum; on
-// failure or cancellation the partial file is deleted and an existing
-// package at the target stays untouched. An entry that packs tighter than
+// is written into a private folder of the act beside the target (see
+// MUPrivateFolder) and replaces the target only when every entry was
+// written completely, the archive closed without error and the package
+// reader read every entry of it back to its size and checksum; on failure
+// or cancellation the private folder goes with the partial file and an
+// existing package at the target stays untouched. An entry that packs tighter than
 // the reader allows stops the writing as soon as it is written.
 // Work above the progress threshold runs off the main thread behind one
-// progress (see MULongTask::run), counted in bytes read from the files and
-// read back from the archive, with a fixed share per entry.
+// progress (see MULongTask::Act), counted in bytes read from the files and
+// read back from the archive, with a share per entry.
 // Failures and success are reported in message boxes.
 class MUPackageWriter : public QObject
 {
@@ -90,8 +91,10 @@ private:
     // would judge it from what is known before writing; false with *pFailure
     // when the package is refused.
     bool listItems(const QString& strFileName, QList<Item>* plsItems, Failure* pFailure) const;
-    // The work itself, on whatever thread it runs.
-    bool writeArchive(const QString& strFileName, const QList<Item>& lsItems, Failure* pFailure);
+    // The work itself, on whatever thread it runs: writes the archive as
+    // strPart, checks it and moves it to strFileName.
+    bool writeArchive(const QString& strFileName, const QString& strPart, const QList<Item>& lsItems,
+                      Failure* pFailure);
     bool copyInto(QIODevice* pSource, QIODevice* pTarget);
     bool isCancelled();
 
@@ -114,10 +117,10 @@ private:
 // hostile or cancelled package leaves F as it was: a file the package
 // replaces is set aside until every file is in place, and put back, with the
 // folders made for the package taken away, when the move is cancelled or
-// fails. After work that showed its progress the private folder, with what
-// it holds and the folders made for the package, goes off the main thread
-// once the act has ended (MULongTask::removeLater), so an Abort returns the
-// window at once. A package of more than kMaxEntries entries is refused before
+// fails. The private folder (see MUPrivateFolder), with what it holds and
+// the folders made for the package, goes once the act has ended, off the
+// main thread after work that showed its progress, so that an Abort returns
+// the window at once. A package of more than kMaxEntries entries is refused before
 // anything is written, and so is a target whose resource folders are links.
 // Entry names are refused (the whole package with them) when they are empty,
 // absolute, or hold ".", "..", empty parts, "\\" or NUL, and so are two
@@ -127,8 +130,8 @@ private:
 // F's disk with a margin; each entry stops at its declared size and its
 // checksum is verified.
 // Work above the progress threshold runs off the main thread behind one
-// progress (see MULongTask::run), counted in unpacked bytes with a fixed
-// share per entry.
+// progress (see MULongTask::Act), counted in unpacked bytes with a share
+// per entry once unpacked and once in place.
 class MUPackageReader : public QObject
 {
     Q_OBJECT
@@ -172,11 +175,6 @@ public:
     static constexpr int kMaxEntries = 20000;
     // Tests lower it.
     void setMaxEntries(int nEntries) { m_nMaxEntries = nEntries; }
-    // What handling one entry costs besides its bytes (a file made, flushed
-    // and moved into place, or an entry begun and ended), counted in the
-    // progress as that many bytes: a package of thousands of small files
-    // takes its time too.
-    static constexpr qint64 kEntryWorkUnits = qint64(64) << 10;
 
     // When set, a project of the folder's name that is there already (its
     // project file, backup and resource folder) is replaced once the package

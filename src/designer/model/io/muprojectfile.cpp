@@ -1,6 +1,7 @@
 #include "model/io/muprojectfile.h"
 
 #include "model/io/mufilelocker.h"
+#include "model/io/muprivatefolder.h"
 #include "model/io/muproductname.h"
 #include "model/io/musafewrite.h"
 #include "model/services/mulongtask.h"
@@ -18,7 +19,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QVector>
 
@@ -972,10 +972,6 @@ QStringList previewHistoryEntries(const QString& strProject)
 
 namespace {
 
-// What copying one file costs besides its bytes, counted in the progress as
-// that many bytes: a project of thousands of small files takes its time too.
-constexpr qint64 kFileWorkUnits = qint64(64) << 10;
-
 // A history list edited entry by entry as removeAll and append would, each
 // step without a walk over the list; the list gets its new entries, in
 // order, when the edit ends (whichever way the move ends).
@@ -1090,41 +1086,48 @@ bool moveProject(MUProjectMove& move)
             lsStaged << staged;
         }
     }
-    std::unique_ptr<QTemporaryDir> pStaging;
+    // The copies go into a private folder of the act beside the target,
+    // which goes when the move ends, whichever way: after a long copy off
+    // the main thread.
+    struct Staging {
+        std::unique_ptr<MULongTask::Act> pAct;
+        std::unique_ptr<MUPrivateFolder> pFolder;
+        ~Staging()
+        {
+            if (pFolder)
+                pFolder->removeAfter(*pAct);
+        }
+    } staging;
     if (!lsStaged.isEmpty()) {
-        pStaging.reset(new QTemporaryDir(strTargetDir + QStringLiteral("/.murel-save-XXXXXX")));
-        QTemporaryDir& staging = *pStaging;
-        if (!staging.isValid()) {
-            MUFileFailure{projectFileTr("Error when saving resource file."), strTargetDir, staging.errorString()}
+        qint64 nUnits = 0;
+        for (const Staged& staged : qAsConst(lsStaged))
+            nUnits += MULongTask::units(staged.nSize, 1);
+        staging.pAct.reset(new MULongTask::Act(projectFileTr("Saving project..."), projectFileTr("Abort"), nUnits,
+                                               MUProgressSink::minimumBytesToShow()));
+        staging.pFolder.reset(new MUPrivateFolder(strTargetDir, QStringLiteral("save")));
+        if (!staging.pFolder->isValid()) {
+            staging.pAct->end();
+            MUFileFailure{projectFileTr("Error when saving resource file."), strTargetDir,
+                          staging.pFolder->errorString()}
                 .report();
             return false;
         }
-        qint64 nUnits = 0;
-        for (const Staged& staged : qAsConst(lsStaged))
-            nUnits += staged.nSize + kFileWorkUnits;
+        const QString strStaging = staging.pFolder->path();
         MUFileFailure copyFailure;
         bool bCopied = false;
-        bool bCancelled = false;
-        MULongTask::run(projectFileTr("Saving project..."), projectFileTr("Abort"), nUnits,
-                        MUProgressSink::minimumBytesToShow(), [&](MULongTask::Work& work) {
-                            bCopied = true;
-                            for (const Staged& staged : qAsConst(lsStaged)) {
-                                const QString strRel = QDir(strTargetDir).relativeFilePath(staged.strTo);
-                                if (!MUSafeWrite::copyFile(staged.strFrom, staging.path(), strRel, &copyFailure, true,
-                                                           &work)) {
-                                    bCopied = false;
-                                    break;
-                                }
-                                work.add(kFileWorkUnits);
-                            }
-                            bCancelled = work.isCancelled();
-                        });
-        // Gigabytes just copied take a while to remove: the window is the
-        // author's again meanwhile.
-        if ((!bCopied || bCancelled) && nUnits > MUProgressSink::minimumBytesToShow()) {
-            staging.setAutoRemove(false);
-            MULongTask::removeLater(staging.path());
-        }
+        staging.pAct->run([&](MULongTask::Work& work) {
+            bCopied = true;
+            for (const Staged& staged : qAsConst(lsStaged)) {
+                const QString strRel = QDir(strTargetDir).relativeFilePath(staged.strTo);
+                if (!MUSafeWrite::copyFile(staged.strFrom, strStaging, strRel, &copyFailure, true, &work)) {
+                    bCopied = false;
+                    break;
+                }
+                work.addFile();
+            }
+        });
+        const bool bCancelled = staging.pAct->isCancelled();
+        staging.pAct->end();
         if (bCancelled)
             return false;
         if (!bCopied) {
@@ -1207,7 +1210,7 @@ bool moveProject(MUProjectMove& move)
             && fromNow.lastModified() == itStaged->modified;
         const QString strRel = QDir(strTargetDir).relativeFilePath(strTo);
         MUFileFailure copyFailure;
-        if (bStagedAsIs ? !MUSafeWrite::moveFile(pStaging->path(), strRel, strTargetDir, strRel, &copyFailure)
+        if (bStagedAsIs ? !MUSafeWrite::moveFile(staging.pFolder->path(), strRel, strTargetDir, strRel, &copyFailure)
                         : !MUSafeWrite::copyFile(strFrom, strTargetDir, strTo, &copyFailure)) {
             copyFailure.told(projectFileTr("Error when saving resource file.")).report();
             return false;

@@ -1,5 +1,8 @@
 #include "model/resources/muresourcemanager.h"
 
+#include "model/services/mulongtask.h"
+#include "model/services/muprogresssink.h"
+
 #include "model/util/iutils.h"
 #include "model/document/mudocument.h"
 #include "model/io/mufilelocker.h"
@@ -604,22 +607,64 @@ void MUResourceManager::serialize(QJsonArray &jaResources) const
     }
 }
 
-void MUResourceManager::adoptLegacyFile(const QString &strHashed, const QString &strPlain)
+bool MUResourceManager::adoptLegacyFiles(const QList<MUResource *> &lsResources)
 {
-    if (strHashed.isEmpty() || strPlain.isEmpty() || strHashed == strPlain)
-        return;
-    const QString strHashedPath = safeFilePath(strHashed);
-    const QString strPlainPath = safeFilePath(strPlain);
-    if (strHashedPath.isEmpty() || strPlainPath.isEmpty() || !QFile::exists(strHashedPath))
-        return;
-    if (!QFile::exists(strPlainPath))
-        QFile::copy(strHashedPath, strPlainPath); // a failure shows as a missing file
-    m_lsOldTempFiles << strHashed;
-    m_lsNewTempFiles << strPlain;
+    struct Copy {
+        QString strFrom;
+        QString strTo;
+    };
+    QList<Copy> lsCopies;
+    qint64 nBytes = 0;
+    auto adopt = [&](const QString &strHashed, const QString &strPlain) {
+        if (strHashed.isEmpty() || strPlain.isEmpty() || strHashed == strPlain)
+            return;
+        const QString strHashedPath = safeFilePath(strHashed);
+        const QString strPlainPath = safeFilePath(strPlain);
+        if (strHashedPath.isEmpty() || strPlainPath.isEmpty() || !QFile::exists(strHashedPath))
+            return;
+        if (!QFile::exists(strPlainPath)) {
+            lsCopies.append({strHashedPath, strPlainPath});
+            nBytes += QFileInfo(strHashedPath).size();
+        }
+        m_lsOldTempFiles << strHashed;
+        m_lsNewTempFiles << strPlain;
+    };
+    for (MUResource *pResource : lsResources) {
+        if (isMedia(pResource)) {
+            auto *pMedia = static_cast<MediaResource *>(pResource);
+            for (int nFormat : pMedia->getExistedFormat()) {
+                const auto eFormat = MediaResource::MediaFormat(nFormat);
+                adopt(pMedia->getHashedFileName(eFormat), pMedia->getFileName(eFormat));
+            }
+            continue;
+        }
+        const auto *pOther = dynamic_cast<const MUOtherResource *>(pResource);
+        if ((!pOther || !MUOtherResource::isUrlKind(pOther->getResourceType())) && !pResource->getFileName().isEmpty())
+            adopt(pResource->getHashedFileName(), pResource->getFileName());
+    }
+    if (lsCopies.isEmpty())
+        return true;
+    // One act for the copies, which may be large; a failed copy shows as a
+    // missing file.
+    MULongTask::Act act(tr("Updating project files..."), tr("Abort"), MULongTask::units(nBytes, lsCopies.size()),
+                        MUProgressSink::minimumBytesToShow());
+    act.run([&](MULongTask::Work &work) {
+        for (const Copy &copy : qAsConst(lsCopies)) {
+            MUFileFailure failure;
+            if (!MUSafeWrite::copyFile(copy.strFrom, writeBaseFor(copy.strTo), copy.strTo, &failure, false, &work)
+                && !work.isCancelled())
+                qWarning().noquote() << "Legacy resource not copied:" << failure.text();
+            if (work.isCancelled())
+                return;
+            work.addFile();
+        }
+    });
+    return !act.isCancelled();
 }
 
 bool MUResourceManager::parse(const QJsonArray &jaResources, int nVersion)
 {
+    m_bOpeningAborted = false;
     if (jaResources.isEmpty())
         return true;
     bool bMissing = false;
@@ -636,17 +681,28 @@ bool MUResourceManager::parse(const QJsonArray &jaResources, int nVersion)
         }
         return true;
     };
+    // Reading stops at a malformed entry; those before it are taken.
+    QList<MUResource *> lsParsed;
+    bool bMalformed = false;
     for (const QJsonValue &jvResource : jaResources) {
         MUResource *pResource = parseResource(jvResource.toObject());
-        if (!pResource)
-            return false;
+        if (!pResource) {
+            bMalformed = true;
+            break;
+        }
+        lsParsed << pResource;
+    }
+    if (nVersion < 2 && !adoptLegacyFiles(lsParsed)) {
+        qDeleteAll(lsParsed);
+        m_bOpeningAborted = true;
+        return false;
+    }
+    for (MUResource *pResource : qAsConst(lsParsed)) {
         if (isMedia(pResource)) {
             auto *pMedia = static_cast<MediaResource *>(pResource);
             const QList<int> lsFormats = pMedia->getExistedFormat();
             for (int nFormat : lsFormats) {
                 const auto eFormat = MediaResource::MediaFormat(nFormat);
-                if (nVersion < 2)
-                    adoptLegacyFile(pMedia->getHashedFileName(eFormat), pMedia->getFileName(eFormat));
                 if (!fileThere(pMedia->getFileName(eFormat))) {
                     qWarning("Resource file %s is missing", qUtf8Printable(pMedia->getFileName(eFormat)));
                     pMedia->removeFormat(eFormat);
@@ -662,20 +718,16 @@ bool MUResourceManager::parse(const QJsonArray &jaResources, int nVersion)
             const bool bUrl = pOther && MUOtherResource::isUrlKind(pOther->getResourceType());
             // A refused file name leaves the resource without a file; it is
             // kept so that the elements that use it stay intact.
-            if (!bUrl && !pResource->getFileName().isEmpty()) {
-                if (nVersion < 2)
-                    adoptLegacyFile(pResource->getHashedFileName(), pResource->getFileName());
-                if (!fileThere(pResource->getFileName())) {
-                    qWarning("Resource file %s is missing", qUtf8Printable(pResource->getFileName()));
-                    delete pResource;
-                    bMissing = true;
-                    continue;
-                }
+            if (!bUrl && !pResource->getFileName().isEmpty() && !fileThere(pResource->getFileName())) {
+                qWarning("Resource file %s is missing", qUtf8Printable(pResource->getFileName()));
+                delete pResource;
+                bMissing = true;
+                continue;
             }
         }
         addResource(pResource);
     }
-    return !bMissing;
+    return !bMalformed && !bMissing;
 }
 
 bool MUResourceManager::loadAllSymbols()
@@ -796,30 +848,45 @@ QString MUResourceManager::getValidFileName(const QString &strFileName) const
 
 bool MUResourceManager::copyResourceData(QIODevice *pSource, QIODevice *pTarget)
 {
-    const qint64 nBufferSize = 1048576;
-    QByteArray baBuffer(int(nBufferSize), Qt::Uninitialized);
     m_bCancelCopying = false;
     bool bOk = pSource && pTarget;
+    bool bCancelled = false;
     // A file that ends before its size is a short read, not a shorter copy.
     const qint64 nExpected = bOk && !pSource->isSequential() ? pSource->size() - pSource->pos() : 0;
     qint64 nCopied = 0;
-    while (bOk) {
-        const qint64 nRead = pSource->read(baBuffer.data(), nBufferSize);
-        if (nRead < 0)
-            bOk = false;
-        if (nRead < 1)
-            break;
-        nCopied += nRead;
-        emit bytesWritten(nRead);
-        if (pTarget->write(baBuffer.constData(), nRead) != nRead) {
-            qWarning("Resource copy: a piece was not written completely");
-            bOk = false;
-            break;
+    auto copy = [&](MULongTask::Work *pWork) {
+        const qint64 nBufferSize = 1048576;
+        QByteArray baBuffer(int(nBufferSize), Qt::Uninitialized);
+        while (bOk) {
+            if (m_bCancelCopying || (pWork && pWork->isCancelled())) {
+                bCancelled = true;
+                break;
+            }
+            const qint64 nRead = pSource->read(baBuffer.data(), nBufferSize);
+            if (nRead < 0)
+                bOk = false;
+            if (nRead < 1)
+                break;
+            nCopied += nRead;
+            emit bytesWritten(nRead);
+            if (pTarget->write(baBuffer.constData(), nRead) != nRead) {
+                qWarning("Resource copy: a piece was not written completely");
+                bOk = false;
+                break;
+            }
+            if (pWork)
+                pWork->add(nRead);
         }
-        if (m_bCancelCopying)
-            break;
-    }
-    if (bOk && !m_bCancelCopying && nCopied < nExpected) {
+        bCancelled = bCancelled || m_bCancelCopying;
+        // Its share of the act once it is through.
+        if (pWork && bOk && !bCancelled)
+            pWork->addFile();
+    };
+    if (MULongTask::Act *pAct = MULongTask::Act::current())
+        pAct->run([&copy](MULongTask::Work &work) { copy(&work); });
+    else
+        copy(nullptr);
+    if (bOk && !bCancelled && nCopied < nExpected) {
         qWarning("Resource copy: the source ended before its size");
         bOk = false;
     }
@@ -831,7 +898,7 @@ bool MUResourceManager::copyResourceData(QIODevice *pSource, QIODevice *pTarget)
         if (auto *pFile = qobject_cast<QFileDevice *>(pTarget))
             bOk = bOk && pFile->error() == QFileDevice::NoError;
     }
-    return bOk && !m_bCancelCopying;
+    return bOk && !bCancelled;
 }
 
 bool MUResourceManager::addResource(MUResource *pResource, MUSymbol *pSymbol)

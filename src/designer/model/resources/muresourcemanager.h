@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muwebsafefonts.h"
@@ -92,9 +94,13 @@ public:
     // scripts and style sheets in their include order.
     void serialize(QJsonArray &jaResources) const;
     // Registers the resources of a project array. False when an entry is
-    // malformed (reading stops there) or a resource file is missing (that
-    // resource, or that media format, is dropped and reading goes on).
+    // malformed (reading stops there), a resource file is missing (that
+    // resource, or that media format, is dropped and reading goes on), or
+    // the author aborted the copies of a version-1 project's files (nothing
+    // registered; see wasOpeningAborted()).
     bool parse(const QJsonArray &jaResources, int nVersion);
+    // Whether the last parse() stopped at the author's Abort.
+    bool wasOpeningAborted() const { return m_bOpeningAborted; }
     // Loads every symbol resource's file into a symbol owned here.
     bool loadAllSymbols();
     MUSymbol *loadSymbol(MUResource *pResource);
@@ -126,8 +132,11 @@ public:
     // the folder's own subfolders ("preloader", "preview").
     QString getValidFileName(const QString &strFileName) const;
     // Copies source to target in pieces of 1 MiB, emitting bytesWritten for
-    // each. False when cancelled, when a read fails or when a piece is not
-    // written completely. Closes both devices.
+    // each from the thread that copies: a copy made inside a long act (see
+    // MULongTask::Act::current()) runs as a step of it, off the main thread,
+    // and counts its bytes there. False when cancelled (here or by the act),
+    // when a read fails or when a piece is not written completely. Closes
+    // both devices.
     bool copyResourceData(QIODevice *pSource, QIODevice *pTarget);
     // Imports a file as the resource's file (under a free name) and
     // registers the resource; false (nothing registered, no file left) on
@@ -206,9 +215,11 @@ public:
     MUFontKinds fontKinds() const;
 
 signals:
+    // A piece copied, from the thread that copies.
     void bytesWritten(qlonglong nBytes);
 
 public slots:
+    // Any thread.
     void cancelCopyingData() { m_bCancelCopying = true; }
 
 private:
@@ -225,8 +236,10 @@ private:
     // empty when there is no loaded symbol or the write fails (*pFailure,
     // optional, says where and why).
     QString saveSymbolFile(MUResource *pResource, MUFileFailure *pFailure = nullptr);
-    // Version-1 projects kept files under their hashed names.
-    void adoptLegacyFile(const QString &strHashed, const QString &strPlain);
+    // Version-1 projects kept files under their hashed names: each file of
+    // the resources gets a copy under its plain name, in one act (see
+    // MULongTask::Act). False when the author aborted it.
+    bool adoptLegacyFiles(const QList<MUResource *> &lsResources);
 
     QMap<int, MUResource *> m_mapIdResource;
     QMap<MUResource *, MUSymbol *> m_mapResourceSymbol;
@@ -246,5 +259,6 @@ private:
     // The random host of this manager's page addresses, made when first
     // asked for.
     QString m_strPageHost;
-    bool m_bCancelCopying = false;
+    std::atomic<bool> m_bCancelCopying{false};
+    bool m_bOpeningAborted = false;
 };

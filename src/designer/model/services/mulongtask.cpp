@@ -1,23 +1,23 @@
 #include "model/services/mulongtask.h"
 
 #include "core/hostseams.h"
+#include "core/longacts.h"
 #include "model/services/muprogresssink.h"
 #include "model/services/mupromptservice.h"
-#include "model/util/iutils.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -55,73 +55,230 @@ bool onMainThread()
     return pApp && QThread::currentThread() == pApp->thread();
 }
 
-// The removals of long acts' private folders, one after the other in the
-// order asked for on a thread of their own: a folder a removal empties is
-// taken away by one asked for after it. The process does not end before
-// they did: a folder half removed would stay behind.
-class Removals
-{
-public:
-    ~Removals() { waitAll(); }
-
-    void add(std::function<void()> fnRemove)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.push_back(std::move(fnRemove));
-        if (m_bRunning)
-            return;
-        // The thread of the last removals has ended, or is about to.
-        if (m_thread.joinable())
-            m_thread.join();
-        m_bRunning = true;
-        m_thread = std::thread([this] { runAll(); });
-    }
-
-    bool idle()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return !m_bRunning;
-    }
-
-    void waitAll()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_idle.wait(lock, [this] { return !m_bRunning; });
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-private:
-    void runAll()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_queue.empty()) {
-            const std::function<void()> fnRemove = std::move(m_queue.front());
-            m_queue.pop_front();
-            lock.unlock();
-            fnRemove();
-            lock.lock();
-        }
-        m_bRunning = false;
-        m_idle.notify_all();
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_idle;
-    std::deque<std::function<void()>> m_queue;
-    std::thread m_thread;
-    bool m_bRunning = false;
-};
-
-Removals &removals()
-{
-    static Removals s_removals;
-    return s_removals;
-}
+// Acts turning the main thread's events for a step now: an act begun from
+// inside such a turn does not turn them again.
+int g_nTurning = 0;
+// Long acts begun so far (on the main thread; read from any).
+std::atomic<quint64> g_nLongActs{0};
 
 } // namespace
 
 namespace MULongTask {
+
+class Act::Private
+{
+public:
+    explicit Private(qint64 nTotal) : work(nTotal) {}
+
+    Work work;
+    std::unique_ptr<MUProgressSink> pSink;
+    std::unique_ptr<MULongActs::Scope> pScope;
+    bool bLong = false;
+    bool bEnded = false;
+    // Listed among the main thread's acts.
+    bool bListed = false;
+    // The act whose code began this one: its Abort stops this one too.
+    Act *pOuter = nullptr;
+    // The turns under way when the act began: its own code runs at this depth.
+    int nTurnsAtStart = 0;
+    qint64 nShown = 0;
+
+    // The act's thread, made for its first step, and the step it runs.
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::function<void()> fnStep;
+    bool bQuit = false;
+    std::atomic<bool> bStepDone{false};
+    // Lives on the main thread: a call queued to it wakes the event turn.
+    QObject waker;
+
+    void follow();
+    void runOnThread(std::function<void()> fnRun);
+    void threadLoop();
+};
+
+namespace {
+
+std::vector<Act *> &mainThreadActs()
+{
+    static std::vector<Act *> s_lsActs;
+    return s_lsActs;
+}
+
+} // namespace
+
+void Act::Private::follow()
+{
+    if (pOuter) {
+        pOuter->d->follow();
+        if (pOuter->isCancelled())
+            work.cancel();
+    }
+    if (!pSink || work.isCancelled())
+        return;
+    if (pSink->wasCanceled()) {
+        work.cancel();
+        return;
+    }
+    // Showing a step handles events, which may come back here: each unit
+    // is shown once.
+    const qint64 nDone = work.done();
+    if (nDone > nShown) {
+        const qint64 nStep = nDone - nShown;
+        nShown = nDone;
+        pSink->addCopiedBytes(nStep);
+    }
+}
+
+void Act::Private::threadLoop()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        wake.wait(lock, [this] { return bQuit || fnStep; });
+        if (!fnStep)
+            return;
+        const std::function<void()> fnRun = std::move(fnStep);
+        fnStep = nullptr;
+        lock.unlock();
+        fnRun();
+        bStepDone = true;
+        QMetaObject::invokeMethod(&waker, [] {}, Qt::QueuedConnection);
+        lock.lock();
+    }
+}
+
+void Act::Private::runOnThread(std::function<void()> fnRun)
+{
+    bStepDone = false;
+    // An Abort given since the last step stops this one before it starts.
+    follow();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        fnStep = std::move(fnRun);
+        if (!thread.joinable())
+            thread = std::thread([this] { threadLoop(); });
+    }
+    wake.notify_one();
+    ++g_nTurning;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setInterval(kFollowMs);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [this] { follow(); });
+    timer.start();
+    while (!bStepDone) {
+        // The progress, while it is shown and not aborted, is modal: it is
+        // all the author can reach. Without it, input waits until the end.
+        const bool bInput = pSink && !work.isCancelled();
+        loop.processEvents((bInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents)
+                           | QEventLoop::WaitForMoreEvents);
+        follow();
+    }
+    timer.stop();
+    --g_nTurning;
+    follow();
+}
+
+Act::Act(const QString &strLabel, const QString &strCancelText, qint64 nTotal, qint64 nQuickUnits)
+    : Act(nTotal > nQuickUnits && onMainThread() && g_nTurning == 0
+              ? MUPromptService::progress(strLabel, strCancelText, nTotal)
+              : nullptr,
+          nTotal)
+{
+    // Without a service to show it the act is long all the same: its work
+    // runs off the main thread while input waits.
+    if (!d->bLong && nTotal > nQuickUnits && onMainThread() && d->nTurnsAtStart == 0) {
+        d->bLong = true;
+        ++g_nLongActs;
+    }
+}
+
+Act::Act(std::unique_ptr<MUProgressSink> pShown, qint64 nTotal) : d(new Private(nTotal))
+{
+    if (!onMainThread())
+        return;
+    d->nTurnsAtStart = g_nTurning;
+    d->bLong = pShown && g_nTurning == 0;
+    if (d->bLong)
+        ++g_nLongActs;
+    if (!mainThreadActs().empty() && mainThreadActs().back()->d->nTurnsAtStart == g_nTurning)
+        d->pOuter = mainThreadActs().back();
+    if (d->bLong)
+        d->pSink = std::move(pShown);
+    d->pScope.reset(new MULongActs::Scope([this] { d->work.cancel(); }));
+    mainThreadActs().push_back(this);
+    d->bListed = true;
+}
+
+Act::~Act()
+{
+    end();
+    if (d->bListed) {
+        std::vector<Act *> &lsActs = mainThreadActs();
+        lsActs.erase(std::remove(lsActs.begin(), lsActs.end(), this), lsActs.end());
+    }
+    d->pScope.reset();
+}
+
+void Act::end()
+{
+    d->bEnded = true;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->bQuit = true;
+    }
+    d->wake.notify_one();
+    if (d->thread.joinable())
+        d->thread.join();
+    d->pSink.reset();
+}
+
+void Act::run(const std::function<void(Work &)> &fnStep)
+{
+    Work &work = d->work;
+    auto runStep = [&work, &fnStep] {
+        reportStep(work);
+        fnStep(work);
+    };
+    // A step of a long act asked for from inside an event turn (of this
+    // act or another) runs where it is asked.
+    if (!d->bLong || d->bEnded || !onMainThread() || g_nTurning > d->nTurnsAtStart) {
+        runStep();
+        return;
+    }
+    d->runOnThread(runStep);
+}
+
+Work &Act::work()
+{
+    return d->work;
+}
+
+const Work &Act::work() const
+{
+    return d->work;
+}
+
+bool Act::isLong() const
+{
+    return d->bLong;
+}
+
+Act *Act::current()
+{
+    if (!onMainThread())
+        return nullptr;
+    const std::vector<Act *> &lsActs = mainThreadActs();
+    if (lsActs.empty())
+        return nullptr;
+    Act *pAct = lsActs.back();
+    return g_nTurning == pAct->d->nTurnsAtStart ? pAct : nullptr;
+}
+
+quint64 longActsBegun()
+{
+    return g_nLongActs;
+}
 
 void setHandler(Handler fnHandler)
 {
@@ -184,75 +341,8 @@ void Work::add(qint64 nUnits)
 void run(const QString &strLabel, const QString &strCancelText, qint64 nTotal, qint64 nQuickUnits,
          const std::function<void(Work &)> &fnWork)
 {
-    Work work(nTotal);
-    auto runHere = [&work, &fnWork] {
-        reportStep(work);
-        fnWork(work);
-    };
-    if (nTotal <= nQuickUnits || !onMainThread()) {
-        runHere();
-        return;
-    }
-    const std::unique_ptr<MUProgressSink> pSink = MUPromptService::progress(strLabel, strCancelText, nTotal);
-    qint64 nShown = 0;
-    // Showing a step handles events, which may come back here: each unit
-    // is shown once.
-    auto follow = [&] {
-        if (!pSink || work.isCancelled())
-            return;
-        if (pSink->wasCanceled()) {
-            work.cancel();
-            return;
-        }
-        const qint64 nDone = work.done();
-        if (nDone > nShown) {
-            const qint64 nStep = nDone - nShown;
-            nShown = nDone;
-            pSink->addCopiedBytes(nStep);
-        }
-    };
-    QEventLoop loop;
-    bool bFinished = false;
-    std::unique_ptr<QThread> pThread(QThread::create(runHere));
-    QObject::connect(pThread.get(), &QThread::finished, &loop, [&bFinished] { bFinished = true; },
-                     Qt::QueuedConnection);
-    QTimer timer;
-    timer.setInterval(kFollowMs);
-    QObject::connect(&timer, &QTimer::timeout, &loop, follow);
-    timer.start();
-    pThread->start();
-    while (!bFinished) {
-        // The progress, while it is shown and not aborted, is modal: it is
-        // all the author can reach. Without it, input waits until the end.
-        const bool bInput = pSink && !work.isCancelled();
-        loop.processEvents((bInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents)
-                           | QEventLoop::WaitForMoreEvents);
-        follow();
-    }
-    pThread->wait();
-    timer.stop();
-    follow();
-}
-
-void removeLater(const QString &strFolder, const QStringList &lsEmptyFolders)
-{
-    // The application's end waits too, before its objects go.
-    static std::once_flag s_waitAtQuit;
-    if (onMainThread())
-        std::call_once(s_waitAtQuit, [] { qAddPostRoutine([] { removals().waitAll(); }); });
-    // Empty folders with nothing before them go at once.
-    if (strFolder.isEmpty() && removals().idle()) {
-        IUtils::removeEmptyFolders(lsEmptyFolders);
-        return;
-    }
-    const MULongWorkSteps::RemovalHook fnHook = MULongWorkSteps::removalHook();
-    removals().add([strFolder, lsEmptyFolders, fnHook] {
-        if (fnHook)
-            fnHook(strFolder);
-        if (!strFolder.isEmpty())
-            QDir(strFolder).removeRecursively();
-        IUtils::removeEmptyFolders(lsEmptyFolders);
-    });
+    Act act(strLabel, strCancelText, nTotal, nQuickUnits);
+    act.run(fnWork);
 }
 
 } // namespace MULongTask

@@ -6,6 +6,9 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+
+class MUProgressSink;
 
 // Long steps on the main thread (reading a large project, building its
 // views) call beat() as they go, so that the window stays painted and the
@@ -39,8 +42,19 @@ bool isAbandoned();
 // The handler says so; outside a Step it changes nothing.
 void setAbandoned(bool bAbandoned);
 
-// What a long act's work has done, in the units its total counts, and
-// whether the author aborted it. Any thread.
+// What handling one file costs besides its bytes (a file made, flushed and
+// moved into place, an entry begun and ended), counted as that many bytes:
+// an act of thousands of small files takes its time too, and its progress
+// moves with every file.
+constexpr qint64 kFileUnits = qint64(64) << 10;
+// The units of work of nFiles files of nBytes bytes together.
+constexpr qint64 units(qint64 nBytes, qint64 nFiles)
+{
+    return nBytes + nFiles * kFileUnits;
+}
+
+// What a long act's work has done, in the units its total counts (bytes,
+// and kFileUnits a file), and whether the author aborted it. Any thread.
 class Work
 {
 public:
@@ -52,6 +66,8 @@ public:
     qint64 done() const { return m_nDone.load(std::memory_order_relaxed); }
     // The work did nUnits more (reported to MULongWorkSteps).
     void add(qint64 nUnits);
+    // The work handled one more file, besides its bytes.
+    void addFile() { add(kFileUnits); }
     // The work stops at its next look, leaving what was there before.
     void cancel() { m_bCancelled = true; }
     bool isCancelled() const { return m_bCancelled.load(std::memory_order_relaxed); }
@@ -62,26 +78,62 @@ private:
     std::atomic<bool> m_bCancelled{false};
 };
 
-// Runs a long act's fnWork, which reports through its Work what it did and
-// stops soon after the Work says cancelled. Work of more than nQuickUnits
-// units runs on a thread of its own while the calling main thread keeps
-// the window painted and shows one progress of strLabel over nTotal units
-// through the prompt service, with strCancelText on its button; until the
-// work has ended no author input reaches anything but that progress.
-// Smaller work, and work asked for off the main thread, runs in the call
-// and shows nothing. Returns once fnWork returned.
+// One long act of the author's (a package written or opened, a project
+// saved to another place, an export, an import), from its start to its end.
+//
+// An act begun on the main thread with more than nQuickUnits units of work
+// is long: it shows one progress at once, of its total, through the prompt
+// service (strLabel, and strCancelText on the button that aborts it, as
+// Escape does), and each step it runs goes to a thread of the act while the
+// main thread keeps the window painted; until the step has returned, no
+// author input reaches anything but the progress. For the whole act nothing
+// that would end a document or start another act runs (MULongActs): it
+// waits for the act's end, or aborts it first. Any other act (small, off
+// the main thread, or begun inside the event turn of another) runs its
+// steps in the call and shows nothing.
+//
+// The act's Abort cancels its Work; its steps stop at their next look.
+class Act
+{
+public:
+    Act(const QString &strLabel, const QString &strCancelText, qint64 nTotal, qint64 nQuickUnits);
+    // An act that shows its progress in pShown (taken over), a progress of
+    // the caller's own; without one the act is quick.
+    Act(std::unique_ptr<MUProgressSink> pShown, qint64 nTotal);
+    ~Act();
+    Act(const Act &) = delete;
+    Act &operator=(const Act &) = delete;
+
+    // Runs fnStep, which reports its work to the Work it is given, and
+    // returns once it returned: off the main thread when the act is long.
+    void run(const std::function<void(Work &)> &fnStep);
+    // The act's work is over: its progress closes, and what it still does
+    // (tell the author how it went, put files in place) runs in the call,
+    // still inside the act until it is destroyed.
+    void end();
+    Work &work();
+    const Work &work() const;
+    // Whether the act was long (see above), also once it ended.
+    bool isLong() const;
+    bool isCancelled() const { return work().isCancelled(); }
+    void cancel() { work().cancel(); }
+
+    // The innermost act whose own code runs now on the main thread (not an
+    // event handled inside the turn of one); null when there is none. A
+    // copy deep below an act's code runs as a step of it.
+    static Act *current();
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+// How many long acts (see Act) have begun in this process: a count taken
+// before some work and compared after it says whether any of it was long.
+quint64 longActsBegun();
+
+// An act of one step: runs fnWork as above and returns once it returned.
 void run(const QString &strLabel, const QString &strCancelText, qint64 nTotal, qint64 nQuickUnits,
          const std::function<void(Work &)> &fnWork);
-
-// Takes away a long act's private folder strFolder (a staging folder the
-// act made and nobody else uses; none when empty) with all it holds, then
-// the folders lsEmptyFolders in their order as far as they are empty, off
-// the main thread: removing gigabytes just written can keep the disk busy
-// for many seconds, and the author's window is theirs again as soon as the
-// act stopped. Removals run one after the other in the order asked for,
-// so folders that an earlier removal empties are given here after it;
-// with no folder to remove and none pending they go in the call.
-// Any thread. The process waits for every removal before it ends.
-void removeLater(const QString &strFolder, const QStringList &lsEmptyFolders = QStringList());
 
 } // namespace MULongTask

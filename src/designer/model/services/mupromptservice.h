@@ -71,6 +71,10 @@ struct MUMessageBoxRequest
 // replace: the caller replaces it once the new project is complete.
 struct MUProjectPlace
 {
+    // Set by the caller before asking: an existing project the author
+    // agrees to replace goes at once, as without a place; the place tells
+    // only the folders made.
+    bool m_bReplaceAtOnce = false;
     // Folders made for the project, innermost first; they were not there
     // before the question.
     QStringList m_lsMadeFolders;

@@ -99,7 +99,7 @@ void MUMediaGroupPanel::onAdd()
     MUFileFailure failure;
     {
         MUCopyProgress progress;
-        progress.open(tr("Importing resources..."), tr("Abort"), this, info.size(), {pManager});
+        progress.open(tr("Importing resources..."), tr("Abort"), this, info.size(), 1);
         bOk = pManager->addResource(m_pResource, strPath, &failure);
     }
     if (!bOk) {
@@ -179,7 +179,7 @@ void MUMediaGroupPanel::onExportCurrentMedia()
     {
         const qint64 nSize = QFileInfo(pManager->getAbsTempFilename(m_pResource, eFormat)).size();
         MUCopyProgress progress;
-        progress.open(tr("Exporting resource..."), tr("Abort"), this, nSize, {pManager});
+        progress.open(tr("Exporting resource..."), tr("Abort"), this, nSize, 1);
         bOk = pManager->saveResourceAsFile(m_pResource, strPath, QString(), &failure);
     }
     if (bOk) {

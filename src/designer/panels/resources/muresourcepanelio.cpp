@@ -13,6 +13,7 @@
 #include "model/resources/mediaresource.h"
 #include "model/io/mufilefailure.h"
 #include "model/resources/muresourcemanager.h"
+#include "model/services/mulongtask.h"
 #include "panels/webfonts/muaddgooglefontdialog.h"
 #include "panels/resources/muresourceimportrow.h"
 #include "ui/imessagebox.h"
@@ -151,12 +152,11 @@ void MUResourcePanel::importResourcesFromFiles(const QStringList &lsFiles)
     MUDocument *pDocument = document();
     if (!pDocument || lsFiles.isEmpty())
         return;
-    MUResourceManager *pManager = pDocument->getResourceManager();
     MUResourceTransfer::ImportBatch batch;
     MUResourceTransfer::prepareImport(lsFiles, batch);
 
     MUCopyProgress progress;
-    progress.open(tr("Importing resources..."), tr("Abort"), this, batch.nTotalBytes, {pManager}, true,
+    progress.open(tr("Importing resources..."), tr("Abort"), this, batch.nTotalBytes, batch.mapResources.size(), true,
                   MUCopyProgress::ShowFrom::Minimum);
     MUCommand *pCommand = MUResourceTransfer::runImport(
         pDocument, batch, [&progress]() { return progress.cancelled(); },
@@ -234,7 +234,7 @@ void MUResourcePanel::exportResource()
     } else {
         const qint64 nSize = pManager->getDataSize(pResource, false);
         MUCopyProgress progress;
-        progress.open(tr("Exporting resource..."), tr("Abort"), ICore::getMainWindow(), nSize, {pManager}, false);
+        progress.open(tr("Exporting resource..."), tr("Abort"), ICore::getMainWindow(), nSize, 1, false);
         bOk = pManager->saveResourceAsFile(pResource, strPath, QString(), &failure);
         bCancelled = progress.cancelled();
         progress.close();
@@ -280,7 +280,7 @@ void MUResourcePanel::exportResources()
     pLocations->setHistoryLocation(pDocument, eLocation, strFolder);
 
     MUCopyProgress progress;
-    progress.open(tr("Exporting resources..."), tr("Abort"), ICore::getMainWindow(), nTotal, {pManager});
+    progress.open(tr("Exporting resources..."), tr("Abort"), ICore::getMainWindow(), nTotal, lsPairs.size());
     int nDone = 0;
     QList<MUFileFailure> lsFailures;
     bool bYesToAll = false, bNoToAll = false;
@@ -311,7 +311,7 @@ void MUResourcePanel::exportResources()
         if (pair.pResource->getType() == MUResource::ResourceSymbol) {
             if (exportSymbolToFile(pManager->getSymbolForResource(pair.pResource), strTarget)) {
                 ++nDone;
-                progress.addCopied(QFileInfo(strTarget).size());
+                progress.addCopied(MULongTask::units(QFileInfo(strTarget).size(), 1));
             } else {
                 lsFailures << failure;
             }

@@ -16,11 +16,15 @@
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/services/mupromptservice.h"
+#include "model/services/muprogresssink.h"
+#include "core/hostseams.h"
 
 #include <QImage>
 #include <QProcess>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 // A project of two scenes, each with an image, a user function called from
@@ -186,6 +190,45 @@ private slots:
         QVERIFY(!QFileInfo::exists(path("e.murelsym")));
         QVERIFY(responder.requests().value(0).m_strDetailedText.contains(QStringLiteral("is a link")));
         QVERIFY(responder.requests().value(0).m_strDetailedText.contains(QDir::toNativeSeparators(strResources)));
+    }
+
+    // The work folder of a symbol whose files take long to write is removed
+    // off the main thread, after the writing, as a long act's is.
+    void aLargeSymbolsWorkFolderGoesOffTheMainThread()
+    {
+        MUMessageBoxResponder responder;
+        // A sparse file, larger than work that is done at once.
+        const QString strBig = path("big.png");
+        {
+            QFile big(strBig);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(MUProgressSink::minimumBytesToShow() + (qint64(4) << 20)));
+        }
+        auto *pResource = new MUResource();
+        pResource->setType(MUResource::ResourceImage);
+        pResource->setFileName(QStringLiteral("big.png"));
+        QVERIFY(m_pDoc->getResourceManager()->addResource(pResource, strBig));
+        auto *pImage = new MUImage();
+        pImage->initDefault();
+        pImage->setImageResource(pResource);
+        m_pDoc->getSceneManager()->getScenes().first()->addElement(pImage, -1, nullptr);
+        const QStringList lsBefore = resourceListing();
+
+        std::atomic<bool> bOffTheMainThread{false};
+        std::atomic<bool> bOnTheMainThread{false};
+        MULongWorkSteps::setRemovalHook([&](const QString &strFolder) {
+            if (!QFileInfo(strFolder).fileName().startsWith(QStringLiteral(".murel-symbol-")))
+                return;
+            (QThread::currentThread() == qApp->thread() ? bOnTheMainThread : bOffTheMainThread) = true;
+        });
+        struct Unhook {
+            ~Unhook() { MULongWorkSteps::setRemovalHook({}); }
+        } unhook;
+        QVERIFY(exportSymbolToPackage(m_pDoc.get(), m_pDoc.get(), path("big.murelsym")));
+        // The folder went, and the hook saw it go where it went.
+        QTRY_COMPARE_WITH_TIMEOUT(resourceListing(), lsBefore, kHangGuardMs);
+        QVERIFY(bOffTheMainThread);
+        QVERIFY(!bOnTheMainThread);
     }
 
     void missingResourceFolderTouchesNothing()

@@ -1,0 +1,111 @@
+#include "longacts.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <deque>
+#include <vector>
+
+namespace {
+
+struct Acts
+{
+    std::vector<MULongActs::Scope *> lsRunning;
+    std::deque<std::function<void()>> queue;
+    // A request waiting asked for the acts to stop: one that begins
+    // meanwhile stops at once.
+    bool bAbortWaiting = false;
+    bool bFlushAsked = false;
+};
+
+Acts &acts()
+{
+    static Acts s_acts;
+    return s_acts;
+}
+
+void flush()
+{
+    Acts &state = acts();
+    state.bFlushAsked = false;
+    if (state.lsRunning.empty())
+        state.bAbortWaiting = false;
+    // What runs may start an act of its own: the rest waits for its end.
+    while (state.lsRunning.empty() && !state.queue.empty()) {
+        const std::function<void()> fn = std::move(state.queue.front());
+        state.queue.pop_front();
+        fn();
+    }
+}
+
+// From the event loop: the code that ended the last act still holds its
+// documents until it returns.
+void askFlush()
+{
+    Acts &state = acts();
+    if (state.bFlushAsked || state.queue.empty() || !QCoreApplication::instance())
+        return;
+    state.bFlushAsked = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &flush, Qt::QueuedConnection);
+}
+
+} // namespace
+
+namespace MULongActs {
+
+Scope::Scope(std::function<void()> fnAbort) : m_fnAbort(std::move(fnAbort))
+{
+    acts().lsRunning.push_back(this);
+    if (acts().bAbortWaiting) {
+        m_bAborted = true;
+        if (m_fnAbort)
+            m_fnAbort();
+    }
+}
+
+Scope::~Scope()
+{
+    Acts &state = acts();
+    for (auto it = state.lsRunning.begin(); it != state.lsRunning.end(); ++it) {
+        if (*it == this) {
+            state.lsRunning.erase(it);
+            break;
+        }
+    }
+    if (state.lsRunning.empty())
+        askFlush();
+}
+
+bool isRunning()
+{
+    return !acts().lsRunning.empty();
+}
+
+void abortAll()
+{
+    // An abort may end an act at once: the list is looked at afresh.
+    const std::vector<Scope *> lsRunning = acts().lsRunning;
+    for (Scope *pScope : lsRunning) {
+        pScope->m_bAborted = true;
+        if (pScope->m_fnAbort)
+            pScope->m_fnAbort();
+    }
+}
+
+void whenNoAct(std::function<void()> fn, bool bAbortFirst)
+{
+    Acts &state = acts();
+    if (!isRunning() && state.queue.empty()) {
+        fn();
+        return;
+    }
+    state.queue.push_back(std::move(fn));
+    if (bAbortFirst) {
+        state.bAbortWaiting = true;
+        abortAll();
+    }
+    if (!isRunning())
+        askFlush();
+}
+
+} // namespace MULongActs

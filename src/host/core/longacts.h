@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+
+// The editor's long acts (a package written or opened, a project saved to
+// another place, an export, an import) run their work off the main thread
+// while the main thread turns its event loop, so that the window stays
+// painted and the author can abort. Whatever would end a document or start
+// another act meanwhile (a close, a quit, a line of the action channel) must
+// not run inside such a turn: the code below the act still holds the
+// document. It asks here instead, and runs once every act has ended, the
+// running acts aborted first when it says so.
+//
+// Main thread only.
+namespace MULongActs {
+
+// Held by an act from its start to its end; acts nest.
+class Scope
+{
+public:
+    // fnAbort, when given, asks the act to stop soon, leaving what was
+    // there before (its Abort); it only asks, the act ends by itself.
+    explicit Scope(std::function<void()> fnAbort = {});
+    ~Scope();
+    Scope(const Scope &) = delete;
+    Scope &operator=(const Scope &) = delete;
+
+    // Whether the abort was asked for through abortAll().
+    bool wasAborted() const { return m_bAborted; }
+
+private:
+    std::function<void()> m_fnAbort;
+    bool m_bAborted = false;
+
+    friend void abortAll();
+};
+
+// Whether an act runs.
+bool isRunning();
+// Asks every running act to stop.
+void abortAll();
+// Runs fn now when no act runs; otherwise from the event loop once the
+// last act has ended, after what was asked before it. With bAbortFirst the
+// running acts are asked to stop first, and so is an act that begins
+// before fn ran.
+void whenNoAct(std::function<void()> fn, bool bAbortFirst = false);
+
+} // namespace MULongActs
