@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <deque>
 #include <vector>
@@ -106,6 +107,19 @@ void whenNoAct(std::function<void()> fn, bool bAbortFirst)
     }
     if (!isRunning())
         askFlush();
+}
+
+bool deferWhileActs(QObject *pOwner, std::function<void()> fn)
+{
+    if (!isRunning())
+        return false;
+    whenNoAct(
+        [pGuard = QPointer<QObject>(pOwner), fn = std::move(fn)] {
+            if (pGuard)
+                fn();
+        },
+        true);
+    return true;
 }
 
 } // namespace MULongActs

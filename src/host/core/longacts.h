@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QObject;
+
 // The editor's long acts (a package written or opened, a project saved to
 // another place, an export, an import) run their work off the main thread
 // while the main thread turns its event loop, so that the window stays
@@ -44,5 +46,9 @@ void abortAll();
 // running acts are asked to stop first, and so is an act that begins
 // before fn ran.
 void whenNoAct(std::function<void()> fn, bool bAbortFirst = false);
+// For what would end a document: while an act runs, fn is left to run once
+// none does (the acts asked to stop first), unless pOwner has gone by then,
+// and true is returned; false when no act runs (the caller goes on).
+bool deferWhileActs(QObject *pOwner, std::function<void()> fn);
 
 } // namespace MULongActs

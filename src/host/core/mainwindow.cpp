@@ -307,15 +307,8 @@ void MainWindow::leave()
 {
     // A long act still holds its documents: it is aborted, and the leaving
     // goes on once it has ended.
-    if (MULongActs::isRunning()) {
-        MULongActs::whenNoAct(
-            [pWindow = QPointer<MainWindow>(this)] {
-                if (pWindow)
-                    pWindow->leave();
-            },
-            true);
+    if (MULongActs::deferWhileActs(this, [this] { leave(); }))
         return;
-    }
     // Once the documents are closed, the program ends even when a hidden
     // helper window still counts as open, and also when the event loop has
     // not started yet (a project named on the command line was opening).
@@ -444,15 +437,8 @@ bool MainWindow::saveActiveDocumentAs()
 
 bool MainWindow::closeActiveDocument()
 {
-    if (MULongActs::isRunning()) {
-        MULongActs::whenNoAct(
-            [pWindow = QPointer<MainWindow>(this)] {
-                if (pWindow)
-                    pWindow->closeActiveDocument();
-            },
-            true);
+    if (MULongActs::deferWhileActs(this, [this] { closeActiveDocument(); }))
         return false;
-    }
     // Closing finishes the edits and asks: the document may go meanwhile.
     QPointer<IDocument> pDocument = activeDocument();
     if (!pDocument || !pDocument->close() || !pDocument)
@@ -504,14 +490,8 @@ bool MainWindow::closeAllDocuments()
 
 void MainWindow::closeEvent(QCloseEvent *pEvent)
 {
-    if (MULongActs::isRunning()) {
+    if (MULongActs::deferWhileActs(this, [this] { close(); })) {
         pEvent->ignore();
-        MULongActs::whenNoAct(
-            [pWindow = QPointer<MainWindow>(this)] {
-                if (pWindow)
-                    pWindow->close();
-            },
-            true);
         return;
     }
     if (!closeAllDocuments()) {
