@@ -5,6 +5,8 @@
 // own zip library also exports), which a test that links the plugin's code
 // into itself never sees. Each act is driven through the window's actions,
 // its dialogs and the host's seams, and checked on disk.
+#include "filefixtures.h"
+
 #include "core/actionchannel.h"
 #include "core/actionmanager.h"
 #include "core/contextaction.h"
@@ -78,18 +80,6 @@ QStringList listTree(const QString &strRoot)
         lsFiles << QDir(strRoot).relativeFilePath(it.next());
     lsFiles.sort();
     return lsFiles;
-}
-
-// Every entry below strRoot, folders and hidden ones too.
-QStringList listEntries(const QString &strRoot)
-{
-    QStringList lsEntries;
-    QDirIterator it(strRoot, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        lsEntries << QDir(strRoot).relativeFilePath(it.next());
-    lsEntries.sort();
-    return lsEntries;
 }
 
 QByteArray readFile(const QString &strPath)
@@ -1295,7 +1285,7 @@ void TestFileActs::anUnfinishedSaveAsKeepsTheFoldersTheAuthorHad()
         QFile notes(strFolder + QStringLiteral("/notes.txt"));
         QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("the author's notes") > 0);
     }
-    const QStringList lsBefore = listEntries(strLocation);
+    const QStringList lsBefore = MurelTest::listEntries(strLocation);
 
     m_pModals->handlers.push_back(fillProjectDialog(QStringLiteral("Moved"), strLocation));
     Held held;
@@ -1336,7 +1326,7 @@ void TestFileActs::anUnfinishedSaveAsKeepsTheFoldersTheAuthorHad()
     QCOMPARE(readFile(strProject), baProject);
     QCOMPARE(m_pModals->lsTexts.size(), bAborted ? 0 : 1);
     // Once the act's own folder is gone, the place is as the author had it.
-    QTRY_COMPARE_WITH_TIMEOUT(listEntries(strLocation), lsBefore, kHangGuardMs);
+    QTRY_COMPARE_WITH_TIMEOUT(MurelTest::listEntries(strLocation), lsBefore, kHangGuardMs);
 }
 
 void TestFileActs::exitOnTheActionChannelDuringAnExportAbortsTheExportFirst()
@@ -1393,7 +1383,7 @@ void TestFileActs::exitOnTheActionChannelDuringAnExportAbortsTheExportFirst()
     QCOMPARE(held.nMostDone.load(), held.nDone.load());
     QCOMPARE(m_pModals->lsTexts, QStringList());
     // Neither a half resource nor a temporary file stays in the export.
-    const QStringList lsSite = listEntries(strSite);
+    const QStringList lsSite = MurelTest::listEntries(strSite);
     QVERIFY2(lsSite.filter(QStringLiteral(".tmp")).isEmpty() && lsSite.filter(QStringLiteral("noise")).isEmpty(),
              qPrintable(lsSite.join(QLatin1Char(' '))));
 }

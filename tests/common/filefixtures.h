@@ -37,6 +37,19 @@ inline QStringList listTree(const QString &strFolder)
     return ls;
 }
 
+// Every entry below strFolder, folders and hidden ones too, relative,
+// sorted.
+inline QStringList listEntries(const QString &strFolder)
+{
+    QStringList ls;
+    QDirIterator it(strFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ls << QDir(strFolder).relativeFilePath(it.next());
+    ls.sort();
+    return ls;
+}
+
 // What stands at the path itself, a link not followed.
 inline bool isLinkAt(const QString &strPath)
 {

@@ -1,3 +1,4 @@
+#include "filefixtures.h"
 #include "testregistry.h"
 #include "waits.h"
 
@@ -101,18 +102,6 @@ QByteArray noise(int nBytes)
     QVector<quint32> vWords((nBytes + 3) / 4);
     QRandomGenerator::global()->fillRange(vWords.data(), vWords.size());
     return QByteArray(reinterpret_cast<const char*>(vWords.constData()), nBytes);
-}
-
-// Every file and folder below strFolder, relative, sorted.
-QStringList listEntries(const QString& strFolder)
-{
-    QStringList ls;
-    QDirIterator it(strFolder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        ls << QDir(strFolder).relativeFilePath(it.next());
-    ls.sort();
-    return ls;
 }
 
 } // namespace
@@ -407,7 +396,7 @@ void TestNewProject::importPackageAbortedKeepsTheFolder()
     QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("in"))));
     for (const QString& strFile : lsBefore)
         QVERIFY(putFile(root.filePath(strFile), strFile.toUtf8()));
-    const QStringList lsTree = listEntries(root.path());
+    const QStringList lsTree = MurelTest::listEntries(root.path());
     boxes.clear();
 
     DialogAnswer answer(QString(), root.filePath(strLocation));
@@ -421,7 +410,7 @@ void TestNewProject::importPackageAbortedKeepsTheFolder()
     for (const MUMessageBoxRequest& request : boxes.requests())
         QCOMPARE(request.m_eKind, MUMessageBoxRequest::Question);
     // What was unpacked, and the folders made for it, go off the main thread.
-    QTRY_COMPARE_WITH_TIMEOUT(listEntries(root.path()), lsTree, kHangGuardMs);
+    QTRY_COMPARE_WITH_TIMEOUT(MurelTest::listEntries(root.path()), lsTree, kHangGuardMs);
     for (const QString& strFile : lsBefore)
         QCOMPARE(fileBytes(root.filePath(strFile)), strFile.toUtf8());
 }

@@ -1,3 +1,4 @@
+#include "filefixtures.h"
 #include "testregistry.h"
 #include "model/util/iutils.h"
 #include "model/document/mutristate.h"
@@ -16,17 +17,6 @@ bool writeFile(const QString& strPath, const QByteArray& baData = QByteArray("x"
     if (!file.open(QIODevice::WriteOnly))
         return false;
     return file.write(baData) == baData.size();
-}
-
-QStringList treeOf(const QString& strRoot)
-{
-    QStringList lsEntries;
-    QDirIterator it(strRoot, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        lsEntries << QDir(strRoot).relativeFilePath(it.next());
-    lsEntries.sort();
-    return lsEntries;
 }
 
 } // namespace
@@ -242,7 +232,7 @@ void TestFolderOps::copyDirTreeSkipsHiddenAndLinks()
     const QString strDst = tmp.filePath("dst");
     QVERIFY(copyDir(strSrc, strDst));
     const QStringList lsExpected = {"a", "a/b", "a/b/c", "a/b/c/three.txt", "a/b/two.txt", "a/one.txt", "top.txt"};
-    QCOMPARE(treeOf(strDst), lsExpected);
+    QCOMPARE(MurelTest::listEntries(strDst), lsExpected);
     QFile three(strDst + "/a/b/c/three.txt");
     QVERIFY(three.open(QIODevice::ReadOnly));
     QCOMPARE(three.readAll(), QByteArray("3"));
@@ -254,7 +244,7 @@ void TestFolderOps::copyDirEmptySourceAndMissingParent()
     QVERIFY(QDir().mkdir(tmp.filePath("empty")));
     QVERIFY(IUtils::copyDir(tmp.filePath("empty"), tmp.filePath("copy")));
     QVERIFY(QFileInfo(tmp.filePath("copy")).isDir());
-    QVERIFY(treeOf(tmp.filePath("copy")).isEmpty());
+    QVERIFY(MurelTest::listEntries(tmp.filePath("copy")).isEmpty());
 
     QVERIFY(!IUtils::copyDir(tmp.filePath("empty"), tmp.filePath("missing/copy")));
     QVERIFY(!QFileInfo::exists(tmp.filePath("missing")));
