@@ -15,6 +15,7 @@
 #include "plugin/mudesignerplugin.h"
 #include "plugin/mudesignereditor.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -120,6 +121,17 @@ struct PluginHost {
         m_pHost->pluginManager()->addStaticPlugin(
             m_pPlugin, QJsonObject{{"Name", "designer"}, {"Version", "1.0.0"}}, true);
         return m_pHost->start({}, {});
+    }
+    // start(), then the window shown at a size all docks fit in and made
+    // the active one, as the author has it.
+    bool startShown()
+    {
+        if (!start())
+            return false;
+        window()->resize(1600, 1100);
+        window()->show();
+        QApplication::setActiveWindow(window());
+        return true;
     }
     void stop()
     {

@@ -553,10 +553,7 @@ private slots:
         PluginFixture::keepOpenedUrls(m_lsOpened);
         PluginFixture::keepPrompts(m_lsPrompts);
         m_pHost.reset(new PluginHost);
-        QVERIFY(m_pHost->start());
-        m_pHost->window()->resize(1600, 1100);
-        m_pHost->window()->show();
-        QApplication::setActiveWindow(m_pHost->window());
+        QVERIFY(m_pHost->startShown());
     }
     void cleanupTestCase()
     {

@@ -482,10 +482,7 @@ private slots:
         m_pBoxes.reset(new MUMessageBoxResponder);
         PluginFixture::keepPrompts(m_lsPrompts);
         m_pHost.reset(new PluginHost);
-        QVERIFY(m_pHost->start());
-        m_pHost->window()->resize(1600, 1100);
-        m_pHost->window()->show();
-        QApplication::setActiveWindow(m_pHost->window());
+        QVERIFY(m_pHost->startShown());
     }
     void cleanupTestCase()
     {

@@ -461,10 +461,7 @@ private slots:
         m_pDialogs.reset(new RoadDialogs);
         PluginFixture::keepOpenedUrls(m_lsOpened);
         m_pHost.reset(new PluginHost);
-        QVERIFY(m_pHost->start());
-        m_pHost->window()->resize(1600, 1100);
-        m_pHost->window()->show();
-        QApplication::setActiveWindow(m_pHost->window());
+        QVERIFY(m_pHost->startShown());
         // The Scenes dock draws its pictures in a hidden view of its own.
         m_pThumbnails = m_pHost->window()->findChild<MUSceneThumbnailView *>();
         QVERIFY(m_pThumbnails);

@@ -177,10 +177,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         m_pHost.reset(new PluginHost);
-        QVERIFY(m_pHost->start());
-        m_pHost->window()->resize(1600, 1100);
-        m_pHost->window()->show();
-        QApplication::setActiveWindow(m_pHost->window());
+        QVERIFY(m_pHost->startShown());
     }
     void cleanupTestCase()
     {
