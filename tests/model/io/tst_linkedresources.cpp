@@ -13,26 +13,14 @@
 #include "model/resources/userfontsmanager.h"
 #include "model/services/mupromptservice.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QtTest>
 
 namespace {
 
 using MurelTest::isRegularAt;
+using MurelTest::pngBytes;
 using MurelTest::readFile;
 using MurelTest::writeFile;
-
-QByteArray png(int nWidth, int nHeight)
-{
-    QImage image(nWidth, nHeight, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray baData;
-    QBuffer buffer(&baData);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return baData;
-}
 
 QByteArray sizeText(const QSize &size)
 {
@@ -88,11 +76,11 @@ private:
     // What the file holds in the project, and in the place the link leads.
     static QByteArray insideBytes(Reader eReader)
     {
-        return eReader == ScriptText ? "var inside = 1;\n" : eReader == Font ? fontBytes() : png(4, 4);
+        return eReader == ScriptText ? "var inside = 1;\n" : eReader == Font ? fontBytes() : pngBytes(QSize(4, 4));
     }
     static QByteArray outsideBytes(Reader eReader)
     {
-        return eReader == ScriptText ? "var secret = 2;\n" : eReader == Font ? fontBytes() : png(3, 2);
+        return eReader == ScriptText ? "var secret = 2;\n" : eReader == Font ? fontBytes() : pngBytes(QSize(3, 2));
     }
     static QByteArray fontBytes()
     {
