@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QStringList>
 
 #include <sys/stat.h>
@@ -18,6 +20,18 @@ inline bool writeFile(const QString &strPath, const QByteArray &ba)
     QDir().mkpath(QFileInfo(strPath).path());
     QFile f(strPath);
     return f.open(QIODevice::WriteOnly) && f.write(ba) == ba.size();
+}
+
+// A PNG file of one colour.
+inline QByteArray pngBytes(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray ba;
+    QBuffer buffer(&ba);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return ba;
 }
 
 inline QByteArray readFile(const QString &strPath)

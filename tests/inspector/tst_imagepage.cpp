@@ -22,21 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-// Answers the open-file dialog with one path.
-QByteArray png(const QSize &size)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray ba;
-    QBuffer buffer(&ba);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return ba;
-}
-} // namespace
-
 class TestImagePage : public QObject
 {
     Q_OBJECT
@@ -93,7 +78,7 @@ private:
         QDir().mkpath(m_pDoc->document.getResourceFolderPath());
         MurelTest::writeFile(m_pDoc->document.getResourceFolderPath() + QLatin1Char('/') + strName
                                  + QStringLiteral(".png"),
-                             png(size));
+                             MurelTest::pngBytes(size));
         m_pDoc->document.getResourceManager()->addResource(pResource);
         return pResource;
     }
@@ -346,7 +331,7 @@ private slots:
     {
         OpenFileAnswer answer;
         answer.strAnswer = m_pDir->filePath(QStringLiteral("photo.pic"));
-        MurelTest::writeFile(answer.strAnswer, png(QSize(10, 10)));
+        MurelTest::writeFile(answer.strAnswer, MurelTest::pngBytes(QSize(10, 10)));
         show({m_pImage});
         m_pInspector->find<QPushButton>("m_pFromFileToolBtn")->click();
         QVERIFY(m_lsMessages.isEmpty());

@@ -27,7 +27,6 @@
 #include "model/resources/muresourcemanager.h"
 
 #include <QCoreApplication>
-#include <QImageReader>
 
 #include <algorithm>
 
@@ -766,14 +765,8 @@ MUCommand *MUCanvasArrangement::originalSize() const
         QSize size;
         if (pElement->getType() == MU::ElementImage) {
             MUResource *pResource = static_cast<MUImage *>(pElement)->getImageResource();
-            if (pResource) {
-                const QString strPath = pManager->getAbsTempFilename(pResource, false);
-                const QByteArray baFormat = strPath.isEmpty() ? QByteArray() : muGetImageFormat(strPath);
-                if (!baFormat.isEmpty()) {
-                    QImageReader reader(strPath, baFormat);
-                    size = reader.read().size();
-                }
-            }
+            if (pResource)
+                size = pManager->imageSize(pResource);
         } else if (auto *pMedia = dynamic_cast<MediaResource *>(static_cast<MUMedia *>(pElement)->getMediaResource())) {
             size = pMedia->getSize();
         }

@@ -234,10 +234,10 @@ bool addSymbolResource(MUResourceManager *pManager, MUResource *pResource, MUSym
     // The manager keeps the symbols it reads from its own files; make sure
     // this one reads before the resource is registered.
     {
-        QFile check(strPath);
+        QFile check;
         MUSymbol probe;
         probe.setResourceManager(pManager);
-        if (!check.open(QIODevice::ReadOnly) || !probe.loadTempData(&check)) {
+        if (!pManager->openResourceFile(strPath, &check) || !probe.loadTempData(&check)) {
             QFile::remove(strPath);
             return false;
         }

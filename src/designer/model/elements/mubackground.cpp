@@ -6,7 +6,6 @@
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
-#include <QImageReader>
 #include <QPixmapCache>
 
 MUBackground::MUBackground(MUBackground::FillStyle nFillStyle)
@@ -145,8 +144,7 @@ QSize MUBackground::getImageSize(MUResource *pResource)
         return QSize(0, 0);
     MUResourceManager *pManager = pResource->getResourceManager();
     if (pManager) {
-        QImageReader reader(pManager->getAbsTempFilename(pResource, false));
-        const QSize size = reader.size();
+        const QSize size = pManager->imageSize(pResource);
         if (size.width() >= 0 && size.height() >= 0)
             return size;
     }

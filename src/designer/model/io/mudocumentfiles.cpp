@@ -181,8 +181,11 @@ bool saveToPackage(MUDocument &doc, const QString &strFileName)
         return false;
     MUPackageWriter writer;
     writer.setProjectData(baData);
+    // Read below the project's folder, never through a link a received
+    // project put there.
     if (MUResourceManager *pManager = doc.getResourceManager())
-        writer.setResourceFiles(pManager->getAbsTempFilenames(true, true));
+        writer.setResourceFiles(pManager->getAbsTempFilenames(true, true),
+                                pManager->writeBaseFor(pManager->getResourceFolderPath()));
     MUDocument *pPreloader = doc.hasCustomLoader() ? doc.getPreloaderDoc() : nullptr;
     if (pPreloader) {
         QJsonObject joPreloader;
@@ -190,9 +193,12 @@ bool saveToPackage(MUDocument &doc, const QString &strFileName)
         const LeaveOutLocations restorePreloader{pPreloader};
         pPreloader->saveData(joPreloader);
         QStringList lsFiles;
-        if (MUResourceManager *pManager = pPreloader->getResourceManager())
+        QString strBase;
+        if (MUResourceManager *pManager = pPreloader->getResourceManager()) {
             lsFiles = pManager->getAbsTempFilenames(true, true);
-        writer.setPreloader(QJsonDocument(joPreloader).toJson(QJsonDocument::Compact), lsFiles);
+            strBase = pManager->writeBaseFor(pManager->getResourceFolderPath());
+        }
+        writer.setPreloader(QJsonDocument(joPreloader).toJson(QJsonDocument::Compact), lsFiles, strBase);
     }
     return writer.write(strFileName);
 }

@@ -1,5 +1,6 @@
 #include "model/io/munofollow.h"
 
+#include "model/io/mufilefailure.h"
 #include "model/io/musafewrite.h"
 
 #include <QDir>
@@ -142,13 +143,34 @@ int openPlainFileBelow(const QString& strBase, const QString& strPath, qint64* p
     if (nFd < 0)
         return -1;
     struct stat fileStat;
-    if (::fstat(nFd, &fileStat) != 0 || !S_ISREG(fileStat.st_mode)) {
+    const bool bStat = ::fstat(nFd, &fileStat) == 0;
+    if (!bStat || !S_ISREG(fileStat.st_mode)) {
+        // Not a plain file: a folder, a pipe or a device.
+        const int nError = !bStat ? errno : S_ISDIR(fileStat.st_mode) ? EISDIR : EINVAL;
         ::close(nFd);
+        errno = nError;
         return -1;
     }
     if (pnSize)
         *pnSize = qint64(fileStat.st_size);
     return nFd;
+}
+
+bool openFile(QFile* pFile, const QString& strBase, const QString& strPath, MUFileFailure* pFailure)
+{
+    const int nFd = openPlainFileBelow(strBase, strPath);
+    if (nFd < 0) {
+        if (pFailure)
+            *pFailure = MUFileFailure::ofErrno(strPath, errno);
+        return false;
+    }
+    if (!pFile->open(nFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(nFd);
+        if (pFailure)
+            *pFailure = {QString(), strPath, pFile->errorString()};
+        return false;
+    }
+    return true;
 }
 
 } // namespace MUNoFollow

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+struct MUFileFailure;
+
 // Opening a path below a folder without following a link at any step: the
 // one way the editor's readers (its page scheme, a project's resource files,
 // the preview server) and its writer (MUSafeWrite) reach what lies below a
@@ -38,5 +41,11 @@ int openFileBelow(const QString& strBase, const QString& strPath);
 // openFileBelow, for a plain file only (nothing else is closed and -1
 // returned); *pnSize (optional) gets its size.
 int openPlainFileBelow(const QString& strBase, const QString& strPath, qint64* pnSize = nullptr);
+
+// openPlainFileBelow, read through *pFile (closed, or not open yet), which
+// closes the descriptor: the one way to read a file a project names. False
+// with *pFailure (optional) naming strPath and the system's reason, a link
+// on the way ("Too many levels of symbolic links") like a missing file.
+bool openFile(QFile* pFile, const QString& strBase, const QString& strPath, MUFileFailure* pFailure = nullptr);
 
 } // namespace MUNoFollow

@@ -1,5 +1,6 @@
 #include "model/io/mupackage.h"
 
+#include "model/io/munofollow.h"
 #include "model/io/muprivatefolder.h"
 #include "model/io/muproductname.h"
 #include "model/io/musafewrite.h"
@@ -70,11 +71,12 @@ MUPackageWriter::MUPackageWriter(QObject* pParent)
 
 MUPackageWriter::~MUPackageWriter() = default;
 
-void MUPackageWriter::setPreloader(const QByteArray& baJson, const QStringList& lsFiles)
+void MUPackageWriter::setPreloader(const QByteArray& baJson, const QStringList& lsFiles, const QString& strBase)
 {
     m_bHasPreloader = true;
     m_baPreloader = baJson;
     m_lsPreloaderFiles = lsFiles;
+    m_strPreloaderBase = strBase;
 }
 
 bool MUPackageWriter::isCancelled()
@@ -116,19 +118,20 @@ bool MUPackageWriter::listItems(const QString& strFileName, QList<Item>* plsItem
         lsItems << item;
     };
     // A file that cannot be read now is refused before anything is written.
-    auto addFile = [&](const QString& strPath, const QString& strPrefix, const QString& strReadError,
-                       const QString& strWriteError) {
+    auto addFile = [&](const QString& strPath, const QString& strBase, const QString& strPrefix,
+                       const QString& strReadError, const QString& strWriteError) {
         const QString strName = QFileInfo(strPath).fileName();
         if (strPath.isEmpty() || !IUtils::isSafeFileName(strName)) {
             *pFailure = {strReadError, strPath, QString()};
             return false;
         }
-        QFile source(strPath);
-        if (!source.open(QIODevice::ReadOnly)) {
-            *pFailure = {strReadError, strPath, source.errorString()};
+        Item item;
+        item.m_strBase = strBase.isEmpty() ? QFileInfo(strPath).absolutePath() : strBase;
+        QFile source;
+        if (!MUNoFollow::openFile(&source, item.m_strBase, strPath, pFailure)) {
+            *pFailure = pFailure->told(strReadError);
             return false;
         }
-        Item item;
         item.m_strEntry = strPrefix + strName;
         item.m_strPath = strPath;
         item.m_nSize = source.size();
@@ -143,13 +146,13 @@ bool MUPackageWriter::listItems(const QString& strFileName, QList<Item>* plsItem
     if (m_bHasPreloader) {
         addData(MUPackageLayout::preloaderEntry(), m_baPreloader);
         for (const QString& strPath : qAsConst(m_lsPreloaderFiles)) {
-            if (!addFile(strPath, MUPackageLayout::preloaderResourcePrefix(), tr("Cannot read preloader resources."),
-                         tr("Cannot write preloader resources.")))
+            if (!addFile(strPath, m_strPreloaderBase, MUPackageLayout::preloaderResourcePrefix(),
+                         tr("Cannot read preloader resources."), tr("Cannot write preloader resources.")))
                 return false;
         }
     }
     for (const QString& strPath : qAsConst(m_lsResourceFiles)) {
-        if (!addFile(strPath, MUPackageLayout::resourcePrefix(), tr("Cannot save resource files."),
+        if (!addFile(strPath, m_strResourceBase, MUPackageLayout::resourcePrefix(), tr("Cannot save resource files."),
                      tr("Cannot save resource files.")))
             return false;
     }
@@ -218,9 +221,10 @@ bool MUPackageWriter::writeArchive(const QString& strFileName, const QString& st
     for (const Item& item : lsItems) {
         if (isCancelled())
             return abandon(QString());
-        QFile source(item.m_strPath);
-        if (!item.m_strPath.isEmpty() && !source.open(QIODevice::ReadOnly))
-            return abandon(item.m_strReadError, item.m_strPath, source.errorString());
+        QFile source;
+        MUFileFailure readFailure;
+        if (!item.m_strPath.isEmpty() && !MUNoFollow::openFile(&source, item.m_strBase, item.m_strPath, &readFailure))
+            return abandon(item.m_strReadError, item.m_strPath, readFailure.m_strReason);
         options.time = QDateTime::currentDateTime();
         // Where the entry starts: the archive's growth by it is at least
         // its packed size.

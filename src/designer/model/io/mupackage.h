@@ -51,10 +51,16 @@ public:
 
     void setProjectData(const QByteArray& baJson) { m_baProject = baJson; }
     // Without a call no preloader entries are written.
-    void setPreloader(const QByteArray& baJson, const QStringList& lsFiles);
+    void setPreloader(const QByteArray& baJson, const QStringList& lsFiles, const QString& strBase = QString());
     // Absolute paths of the project's resource files; an empty path (a symbol
-    // file that could not be written) makes the package fail.
-    void setResourceFiles(const QStringList& lsFiles) { m_lsResourceFiles = lsFiles; }
+    // file that could not be written) makes the package fail. Each is read
+    // without following a link below strBase (its own folder when empty),
+    // and one that leads through a link fails the package.
+    void setResourceFiles(const QStringList& lsFiles, const QString& strBase = QString())
+    {
+        m_lsResourceFiles = lsFiles;
+        m_strResourceBase = strBase;
+    }
     // Work above this many units shows the progress dialog (tests lower it).
     void setProgressThreshold(qint64 nUnits) { m_nThreshold = nUnits; }
     void setShowSuccessMessage(bool bShow) { m_bShowSuccess = bShow; }
@@ -79,6 +85,7 @@ private:
     {
         QString m_strEntry;
         QString m_strPath; // empty for data in memory
+        QString m_strBase; // the folder m_strPath is read below
         QByteArray m_baData;
         qint64 m_nSize = 0;
         QString m_strReadError;  // the file cannot be read
@@ -102,7 +109,9 @@ private:
     QByteArray m_baProject;
     QByteArray m_baPreloader;
     QStringList m_lsPreloaderFiles;
+    QString m_strPreloaderBase;
     QStringList m_lsResourceFiles;
+    QString m_strResourceBase;
     qint64 m_nThreshold;
     bool m_bHasPreloader = false;
     std::atomic<bool> m_bCancelled{false};

@@ -1119,7 +1119,9 @@ bool moveProject(MUProjectMove& move)
             bCopied = true;
             for (const Staged& staged : qAsConst(lsStaged)) {
                 const QString strRel = QDir(strTargetDir).relativeFilePath(staged.strTo);
-                if (!MUSafeWrite::copyFile(staged.strFrom, strStaging, strRel, &copyFailure, true, &work)) {
+                // A received project's link to a file elsewhere is not copied.
+                if (!MUSafeWrite::copyFileBelow(strSourceDir, staged.strFrom, strStaging, strRel, &copyFailure,
+                                                true, &work)) {
                     bCopied = false;
                     break;
                 }
@@ -1211,7 +1213,7 @@ bool moveProject(MUProjectMove& move)
         const QString strRel = QDir(strTargetDir).relativeFilePath(strTo);
         MUFileFailure copyFailure;
         if (bStagedAsIs ? !MUSafeWrite::moveFile(staging.pFolder->path(), strRel, strTargetDir, strRel, &copyFailure)
-                        : !MUSafeWrite::copyFile(strFrom, strTargetDir, strTo, &copyFailure)) {
+                        : !MUSafeWrite::copyFileBelow(strSourceDir, strFrom, strTargetDir, strTo, &copyFailure)) {
             copyFailure.told(projectFileTr("Error when saving resource file.")).report();
             return false;
         }

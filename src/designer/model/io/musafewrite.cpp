@@ -291,14 +291,13 @@ bool writeFile(const QString& strBase, const QString& strPath, const QByteArray&
     return true;
 }
 
-bool copyFile(const QString& strSource, const QString& strBase, const QString& strPath, MUFileFailure* pFailure,
-              bool bCreateFolders, MULongTask::Work* pWork)
+namespace {
+
+// Copies source, open for reading and named strSource in failures, as the
+// file strPath below strBase (see copyFile).
+bool copyOpenFile(QFile& source, const QString& strSource, const QString& strBase, const QString& strPath,
+                  MUFileFailure* pFailure, bool bCreateFolders, MULongTask::Work* pWork)
 {
-    QFile source(strSource);
-    if (!source.open(QIODevice::ReadOnly)) {
-        setFailure(pFailure, cannotRead(strSource, source));
-        return false;
-    }
     MUSafeFile target(strBase, strPath);
     target.setCreateFolders(bCreateFolders);
     if (!target.open(QIODevice::WriteOnly)) {
@@ -335,6 +334,31 @@ bool copyFile(const QString& strSource, const QString& strBase, const QString& s
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool copyFile(const QString& strSource, const QString& strBase, const QString& strPath, MUFileFailure* pFailure,
+              bool bCreateFolders, MULongTask::Work* pWork)
+{
+    QFile source(strSource);
+    if (!source.open(QIODevice::ReadOnly)) {
+        setFailure(pFailure, cannotRead(strSource, source));
+        return false;
+    }
+    return copyOpenFile(source, strSource, strBase, strPath, pFailure, bCreateFolders, pWork);
+}
+
+bool copyFileBelow(const QString& strSourceBase, const QString& strSource, const QString& strBase,
+                   const QString& strPath, MUFileFailure* pFailure, bool bCreateFolders, MULongTask::Work* pWork)
+{
+    QFile source;
+    MUFileFailure failure;
+    if (!MUNoFollow::openFile(&source, strSourceBase, strSource, &failure)) {
+        setFailure(pFailure, failure);
+        return false;
+    }
+    return copyOpenFile(source, strSource, strBase, strPath, pFailure, bCreateFolders, pWork);
 }
 
 bool moveFile(const QString& strFromBase, const QString& strFrom, const QString& strToBase, const QString& strTo,

@@ -62,6 +62,11 @@ bool writeFile(const QString& strBase, const QString& strPath, const QByteArray&
 // written, no failure) once the work is cancelled.
 bool copyFile(const QString& strSource, const QString& strBase, const QString& strPath,
               MUFileFailure* pFailure = nullptr, bool bCreateFolders = true, MULongTask::Work* pWork = nullptr);
+// The same for a file a project names: strSource lies below strSourceBase
+// and is read without following a link below it (MUNoFollow::openFile).
+bool copyFileBelow(const QString& strSourceBase, const QString& strSource, const QString& strBase,
+                   const QString& strPath, MUFileFailure* pFailure = nullptr, bool bCreateFolders = true,
+                   MULongTask::Work* pWork = nullptr);
 
 // Moves the file strFrom below strFromBase to strTo below strToBase in one
 // rename (same disk), folders on both sides opened as above.

@@ -11,14 +11,13 @@
 
 namespace {
 
-// Reads the whole file, then takes it line by line; each line is decoded up
-// to a NUL byte, if it has one. False, with *pText untouched, when the file
-// cannot be opened or read in full.
-bool readText(const QString &strPath, QString *pText)
+// Reads the whole of the open file, then takes it line by line; each line
+// is decoded up to a NUL byte, if it has one. False, with *pText untouched,
+// when the file cannot be read in full.
+bool readText(QFile &file, QString *pText)
 {
-    QFile file(strPath);
     QByteArray baData;
-    if (!file.open(QIODevice::ReadOnly) || !IUtils::readWholeFile(file, &baData))
+    if (!IUtils::readWholeFile(file, &baData))
         return false;
     QString strText;
     int nStart = 0;
@@ -124,7 +123,9 @@ QString MUOtherResource::getContent()
     if (strPath.isEmpty())
         return QString();
     QString strText;
-    readText(strPath, &strText);
+    QFile file;
+    if (m_pResourceManager->openResourceFile(strPath, &file))
+        readText(file, &strText);
     return strText;
 }
 
@@ -143,7 +144,9 @@ QString MUOtherResource::getOriginalContent() const
 
 bool MUOtherResource::readOriginalContent(QString *pText) const
 {
-    return !m_strSourcePath.isEmpty() && pText && readText(m_strSourcePath, pText);
+    // The file the author chose to import, wherever it is.
+    QFile file(m_strSourcePath);
+    return !m_strSourcePath.isEmpty() && pText && file.open(QIODevice::ReadOnly) && readText(file, pText);
 }
 
 bool MUOtherResource::updateOriginalResource()

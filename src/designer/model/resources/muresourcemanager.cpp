@@ -532,28 +532,49 @@ QStringList MUResourceManager::getAbsTempFilenames(MediaResource *pResource)
     return lsPaths;
 }
 
+bool MUResourceManager::openResourceFile(const QString &strPath, QFile *pFile, MUFileFailure *pFailure) const
+{
+    // The path was checked to stay inside the resource folder; what is read
+    // is not reached through a link put there or on the way.
+    return MUNoFollow::openFile(pFile, writeBaseFor(strPath), strPath, pFailure);
+}
+
 QPixmap MUResourceManager::loadResouceAsPixmap(MUResource *pResource)
 {
     QPixmap pixmap;
     const QString strPath = getAbsTempFilename(pResource, false);
-    if (strPath.isEmpty())
+    QFile file;
+    if (strPath.isEmpty() || !openResourceFile(strPath, &file))
         return pixmap;
     // Judge the format by content, not by the file name.
-    QImageReader reader(strPath);
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
-    const QByteArray baFormat = reader.format();
-    QFile file(strPath);
-    if (baFormat == "svg" && file.open(QIODevice::ReadOnly)) {
+    if (reader.format() == "svg") {
         // Part of a picture is no picture: a failed read leaves the pixmap null.
         QByteArray baData;
-        if (!IUtils::readWholeFile(file, &baData))
+        if (!file.seek(0) || !IUtils::readWholeFile(file, &baData))
             return pixmap;
         baData.replace("<style>", "<style type=\"text/css\">");
         pixmap.loadFromData(baData, "svg");
     } else {
-        pixmap.load(strPath, baFormat.isEmpty() ? nullptr : baFormat.constData());
+        pixmap = QPixmap::fromImage(reader.read());
     }
     return pixmap;
+}
+
+QSize MUResourceManager::imageSize(MUResource *pResource)
+{
+    const QString strPath = getAbsTempFilename(pResource, false);
+    QFile file;
+    if (strPath.isEmpty() || !openResourceFile(strPath, &file))
+        return QSize();
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (size.isValid())
+        return size;
+    const QImage image = reader.read();
+    return image.isNull() ? QSize() : image.size();
 }
 
 int MUResourceManager::regApplicationFonts(const std::function<void(const QString &)> &fnStatus)
@@ -565,6 +586,7 @@ int MUResourceManager::regApplicationFonts(const std::function<void(const QStrin
         // A file outside the folder gives an empty path, which does not open
         // and so is skipped like any missing file.
         fontFile.strPath = getAbsTempFilename(pResource, false);
+        fontFile.strBase = writeBaseFor(fontFile.strPath);
         if (auto *pFont = dynamic_cast<MUFontResource *>(pResource))
             fontFile.pGoogleFontInfo = pFont->m_pGoogleFontInfo;
         lsFiles << fontFile;
@@ -651,7 +673,8 @@ bool MUResourceManager::adoptLegacyFiles(const QList<MUResource *> &lsResources)
     act.run([&](MULongTask::Work &work) {
         for (const Copy &copy : qAsConst(lsCopies)) {
             MUFileFailure failure;
-            if (!MUSafeWrite::copyFile(copy.strFrom, writeBaseFor(copy.strTo), copy.strTo, &failure, false, &work)
+            if (!MUSafeWrite::copyFileBelow(writeBaseFor(copy.strFrom), copy.strFrom, writeBaseFor(copy.strTo),
+                                            copy.strTo, &failure, false, &work)
                 && !work.isCancelled())
                 qWarning().noquote() << "Legacy resource not copied:" << failure.text();
             if (work.isCancelled())
@@ -748,8 +771,8 @@ MUSymbol *MUResourceManager::loadSymbol(MUResource *pResource)
     const QString strPath = getAbsTempFilename(pResource, false);
     if (strPath.isEmpty())
         return nullptr;
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openResourceFile(strPath, &file))
         return nullptr;
     auto *pSymbol = new MUSymbol();
     pSymbol->setResourceManager(this);
@@ -1004,8 +1027,8 @@ bool MUResourceManager::addResource(MUResource *pResource, MUResourceManager *pO
     for (auto it = mapCopies.cbegin(); it != mapCopies.cend(); ++it) {
         if (it.key().isEmpty() || it.value().isEmpty())
             return false;
-        QFile source(it.key());
-        if (!source.open(QIODevice::ReadOnly))
+        QFile source;
+        if (!pOther->openResourceFile(it.key(), &source))
             return false;
         MUSafeFile target(writeBaseFor(it.value()), it.value());
         if (!target.open(QIODevice::WriteOnly)) {
@@ -1064,11 +1087,11 @@ bool MUResourceManager::saveResourceAsFile(MUResource *pResource, const QString 
     if (!pResource)
         return false;
     const QString strSource = sourceFileFor(pResource, strTargetPath);
-    QFile source(strSource);
-    if (strSource.isEmpty() || !source.open(QIODevice::ReadOnly)) {
+    QFile source;
+    MUFileFailure readFailure = MUFileFailure::ofErrno(strTargetPath, ENOENT);
+    if (strSource.isEmpty() || !openResourceFile(strSource, &source, &readFailure)) {
         if (pFailure)
-            *pFailure = strSource.isEmpty() ? MUFileFailure::ofErrno(strTargetPath, ENOENT)
-                                            : MUFileFailure{QString(), strSource, source.errorString()};
+            *pFailure = readFailure;
         return false;
     }
     // Opening the target would empty the source, and the clean-up after a

@@ -21,6 +21,7 @@
 
 class MUDocument;
 class MUSymbol;
+class QFile;
 struct MUFileFailure;
 
 // The resources of one project document, live and deleted, under unique
@@ -123,8 +124,16 @@ public:
     QString getAbsTempFilename(MUResource *pResource, bool bSaveSymbol);
     QString getAbsTempFilename(MediaResource *pResource, MediaResource::MediaFormat nFormat);
     QStringList getAbsTempFilenames(MediaResource *pResource);
+    // Opens the resource file strPath (a path given above) for reading into
+    // *pFile without following a link below the project's folder: a
+    // received project's link to a file elsewhere reads as a missing file.
+    // *pFailure (optional) names the path and why it did not open.
+    bool openResourceFile(const QString &strPath, QFile *pFile, MUFileFailure *pFailure = nullptr) const;
     // The picture of an image resource; a null pixmap when it cannot be read.
     QPixmap loadResouceAsPixmap(MUResource *pResource);
+    // The size of an image resource's picture, read from its file's header
+    // when it tells it; an empty size when the file cannot be read.
+    QSize imageSize(MUResource *pResource);
 
     // ---- Files of the resource folder ----
     // A file name for the folder that no resource uses (compared without

@@ -1,5 +1,6 @@
 #include "model/resources/userfontsmanager.h"
 
+#include "model/io/munofollow.h"
 #include "model/resources/mugooglefontinfo.h"
 #include "model/util/iutils.h"
 
@@ -96,10 +97,10 @@ int MUApplicationFonts::registerOwnerFonts(QObject* pOwner, const QList<MUApplic
     int nCounter = 1;
     int nAccepted = 0;
     for (const MUApplicationFontFile& fontFile : lsFiles) {
-        QFile file(fontFile.strPath);
+        QFile file;
         QByteArray baFont;
         // Part of a font file is not offered to the font database.
-        if (!file.open(QIODevice::ReadOnly) || !IUtils::readWholeFile(file, &baFont))
+        if (!MUNoFollow::openFile(&file, fontFile.strBase, fontFile.strPath) || !IUtils::readWholeFile(file, &baFont))
             continue;
         const int nId = addFont(pOwner, baFont);
         if (nId != -1) {

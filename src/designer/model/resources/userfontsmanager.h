@@ -39,6 +39,9 @@ private:
 struct MUApplicationFontFile {
     QString strPath;
     MUGoogleFontInfo* pGoogleFontInfo = nullptr;
+    // The folder strPath lies below: the file is read without following a
+    // link below it.
+    QString strBase;
 };
 
 // Application fonts kept per owner, so that one document replaces or drops

@@ -17,6 +17,12 @@ QString dejaVuFile()
     return muFindInstalledFontFile("DejaVu Sans", false, false);
 }
 
+// The font file at strPath, read below its own folder.
+MUApplicationFontFile fontAt(const QString& strPath, MUGoogleFontInfo* pInfo = nullptr)
+{
+    return {strPath, pInfo, QFileInfo(strPath).absolutePath()};
+}
+
 QByteArray dejaVuBytes()
 {
     QFile file(dejaVuFile());
@@ -117,7 +123,8 @@ void TestApplicationFonts::registerOwnerFontsReportsStatus()
     webFont.m_strFamily = "DejaVu Web";
     QStringList lsStatus;
     auto fnStatus = [&lsStatus](const QString& strText) { lsStatus.append(strText); };
-    const QList<MUApplicationFontFile> lsFiles{{dejaVuFile(), &webFont}, {bad.fileName(), nullptr}, {dejaVuFile(), nullptr}};
+    const QList<MUApplicationFontFile> lsFiles{fontAt(dejaVuFile(), &webFont), fontAt(bad.fileName()),
+                                               fontAt(dejaVuFile())};
     QCOMPARE(MUApplicationFonts::registerOwnerFonts(&document, lsFiles, fnStatus), 2);
     QCOMPARE(lsStatus, QStringList({"Adding Google fonts 1/3", "Adding Google fonts 3/3", ""}));
     QCOMPARE(webFont.m_strLocalFamilyName, QString("DejaVu Sans"));
@@ -128,7 +135,7 @@ void TestApplicationFonts::registerOwnerFontsReportsStatus()
     // skipped without counting.
     lsStatus.clear();
     const QList<MUApplicationFontFile> lsAgain{
-        {dejaVuFile(), nullptr}, {dir.filePath("missing.ttf"), nullptr}, {dejaVuFile(), nullptr}};
+        fontAt(dejaVuFile()), fontAt(dir.filePath("missing.ttf")), fontAt(dejaVuFile())};
     QCOMPARE(MUApplicationFonts::registerOwnerFonts(&document, lsAgain, fnStatus), 2);
     QCOMPARE(lsStatus, QStringList({"Adding Google fonts 1/3", "Adding Google fonts 2/3", ""}));
     QCOMPARE(registeredCount(), nLive);
