@@ -10,6 +10,7 @@
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "dialogs/muaddiframedialog.h"
+#include "model/io/mufilefailure.h"
 #include "model/document/mudocument.h"
 #include "model/document/mulocationmanager.h"
 #include "model/document/muscene.h"
@@ -118,8 +119,7 @@ void MUCanvas::importFiles(int nType)
     if (result.pCommand)
         m_pDocument->submitCommand(result.pCommand, false);
     if (!result.bCancelled && result.nInserted < lsFiles.size())
-        IMessageBox::information(this, QStringLiteral("Murel"), MUCanvasInsertion::failureMessage(eType),
-                                 QMessageBox::Ok, QMessageBox::Ok);
+        MUFileFailure::reportAll(MUCanvasInsertion::failureMessage(eType), result.lsFailures);
 }
 
 void MUCanvas::removeSelectedItems()

@@ -279,6 +279,10 @@ private slots:
         QVERIFY(result.pCommand);
         QCOMPARE(result.nInserted, 2);
         QVERIFY(!result.bCancelled);
+        // The file left out is named, with why.
+        QCOMPARE(result.lsFailures.size(), 1);
+        QCOMPARE(result.lsFailures.first().m_strPath, files.filePath("b.png"));
+        QVERIFY(!result.lsFailures.first().m_strReason.isEmpty());
         project.document.submitCommand(result.pCommand, false);
         QCOMPARE(project.steps(), 1);
         const QList<MUElement *> &lsChildren = project.pScene->getChildren();
@@ -440,6 +444,8 @@ private slots:
             &project.document, project.pScene, {bad.fileName()}, {}, [&](qint64 n) { nSkipped += n; });
         QVERIFY(!failed.pCommand);
         QCOMPARE(failed.nInserted, 0);
+        QCOMPARE(failed.lsFailures.size(), 1);
+        QCOMPARE(failed.lsFailures.first().m_strPath, bad.fileName());
         QCOMPARE(nSkipped, bad.size());
         QCOMPARE(QDir(strProject).entryList(QDir::Dirs | QDir::NoDotAndDotDot), lsEntries);
         QVERIFY(QFile::exists(keep.fileName()));

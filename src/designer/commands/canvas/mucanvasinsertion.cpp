@@ -227,8 +227,10 @@ MUCanvasInsertion::Result MUCanvasInsertion::importMediaFiles(MUDocument *pDocum
             const QByteArray baFormat = muGetImageFormat(strPath);
             if (!baFormat.isEmpty())
                 image.load(strPath, baFormat.constData());
-            if (image.isNull())
+            if (image.isNull()) {
+                result.lsFailures << MUFileFailure{QString(), strPath, MUResourceTransfer::unreadableFileReason()};
                 continue;
+            }
         }
         MUResource *pResource = eType == MU::ElementImage ? new MUResource() : new MediaResource();
         pResource->setType(resourceTypeOf(eType));
@@ -236,8 +238,12 @@ MUCanvasInsertion::Result MUCanvasInsertion::importMediaFiles(MUDocument *pDocum
         pResource->setFileName(info.fileName());
         pResource->setDataSize(info.size());
         pResource->setDeleted(true);
-        if (!pManager->addResource(pResource, strPath)) {
+        MUFileFailure failure;
+        if (!pManager->addResource(pResource, strPath, &failure)) {
             delete pResource;
+            if (failure.m_strPath.isEmpty())
+                failure.m_strPath = strPath;
+            result.lsFailures << failure;
             continue;
         }
         pResource->setName(info.completeBaseName());
@@ -276,6 +282,7 @@ MUCanvasInsertion::Result MUCanvasInsertion::importSymbolFiles(MUDocument *pDocu
             break;
         }
         if (!appendSymbolFile(pCommand, pDocument, pScene, strPath, QPointF(0, 0), true, fnCancelled)) {
+            result.lsFailures << MUFileFailure{QString(), strPath, MUResourceTransfer::unreadableFileReason()};
             if (fnSkipped)
                 fnSkipped(QFileInfo(strPath).size());
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/document/mutypes.h"
+#include "model/io/mufilefailure.h"
 
 #include <QPointF>
 #include <QSize>
@@ -30,6 +31,8 @@ public:
         MUCommand *pCommand = nullptr;
         int nInserted = 0;
         bool bCancelled = false;
+        // Each file that did not come in, with the reason.
+        QList<MUFileFailure> lsFailures;
     };
     // Asked before each file; true ends the loop (the run counts as cancelled).
     using CancelCheck = std::function<bool()>;
