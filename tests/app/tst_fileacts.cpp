@@ -6,6 +6,7 @@
 // into itself never sees. Each act is driven through the window's actions,
 // its dialogs and the host's seams, and checked on disk.
 #include "filefixtures.h"
+#include "heldact.h"
 
 #include "core/actionchannel.h"
 #include "core/actionmanager.h"
@@ -60,17 +61,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kHangGuardMs = 120000;
-
-// Holds a worker thread until fnGo says so, the window going on meanwhile;
-// the hang guard ends the hold.
-void holdUntil(const std::function<bool()> &fnGo)
-{
-    QDeadlineTimer guard(kHangGuardMs);
-    while (!fnGo() && !guard.hasExpired())
-        QThread::msleep(1);
-}
 
 QStringList listTree(const QString &strRoot)
 {

@@ -12,6 +12,15 @@
 #include <functional>
 #include <memory>
 
+// Holds the calling worker thread until fnGo says so, the window going on
+// meanwhile; the hang guard ends the hold.
+inline void holdUntil(const std::function<bool()> &fnGo)
+{
+    QDeadlineTimer guard(kHangGuardMs);
+    while (!fnGo() && !guard.hasExpired())
+        QThread::msleep(1);
+}
+
 // Holds a long act's work where it first reports at least nAtUnits done,
 // on the thread it runs on, and runs fnOnMain on the main thread meanwhile:
 // to look at the progress, or to abort the act there. fnOnMain says whether
@@ -38,11 +47,8 @@ public:
                 pState->bAborted = fnOnMain();
                 pState->bRan = true;
             }, Qt::QueuedConnection);
-            QDeadlineTimer guard(kHangGuardMs);
-            while (!pState->bRan && !guard.hasExpired())
-                QThread::msleep(1);
-            while (pState->bAborted && !fnCancelled() && !guard.hasExpired())
-                QThread::msleep(1);
+            holdUntil([&pState] { return pState->bRan.load(); });
+            holdUntil([&pState, &fnCancelled] { return !pState->bAborted || fnCancelled(); });
         });
     }
     ~HeldAct() { MULongWorkSteps::setHook({}); }
