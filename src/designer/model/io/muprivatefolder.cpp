@@ -42,32 +42,45 @@ bool onMainThread()
     return pApp && QThread::currentThread() == pApp->thread();
 }
 
-// Removes what the folder open as nDirFd holds, never following a link:
-// every entry is looked at and opened from the folder that holds it, a
-// folder with O_NOFOLLOW, and a link goes as the link it is.
-void removeBelow(int nDirFd)
+// The folder named baName in the folder open as nDirFd, not through a link.
+int openSubfolder(int nDirFd, const QByteArray &baName)
 {
+    return ::openat(nDirFd, baName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The names in the folder open as nDirFd, "." and ".." left out; nDirFd
+// stays open. Listed before anything is done with them: a folder changed
+// while it is read may be read wrongly.
+std::vector<QByteArray> namesIn(int nDirFd)
+{
+    std::vector<QByteArray> lsNames;
     const int nListFd = ::openat(nDirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (nListFd < 0)
-        return;
+        return lsNames;
     DIR *pDir = ::fdopendir(nListFd);
     if (!pDir) {
         ::close(nListFd);
-        return;
+        return lsNames;
     }
-    // Listed first: a folder changed while it is read may be read wrongly.
-    std::vector<QByteArray> lsNames;
     while (const dirent *pEntry = ::readdir(pDir)) {
         if (std::strcmp(pEntry->d_name, ".") != 0 && std::strcmp(pEntry->d_name, "..") != 0)
             lsNames.emplace_back(pEntry->d_name);
     }
     ::closedir(pDir);
-    for (const QByteArray &baName : lsNames) {
+    return lsNames;
+}
+
+// Removes what the folder open as nDirFd holds, never following a link:
+// every entry is looked at and opened from the folder that holds it, a
+// folder with O_NOFOLLOW, and a link goes as the link it is.
+void removeBelow(int nDirFd)
+{
+    for (const QByteArray &baName : namesIn(nDirFd)) {
         struct stat st {};
         if (::fstatat(nDirFd, baName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISDIR(st.st_mode)) {
-            const int nSubFd = ::openat(nDirFd, baName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int nSubFd = openSubfolder(nDirFd, baName);
             if (nSubFd >= 0) {
                 removeBelow(nSubFd);
                 ::close(nSubFd);
@@ -217,7 +230,7 @@ MUPrivateFolder::MUPrivateFolder(const QString &strParent, const QString &strKin
                 continue;
             break;
         }
-        const int nFd = ::openat(m_nParentFd, baNew.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int nFd = openSubfolder(m_nParentFd, baNew);
         if (nFd < 0) {
             ::unlinkat(m_nParentFd, baNew.constData(), AT_REMOVEDIR);
             break;
@@ -306,19 +319,10 @@ void MUPrivateFolder::sweep(const QString &strFolder)
     const int nDirFd = ::open(QFile::encodeName(strFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (nDirFd < 0)
         return;
-    std::vector<QByteArray> lsNames;
-    const int nListFd = ::dup(nDirFd);
-    if (DIR *pDir = nListFd >= 0 ? ::fdopendir(nListFd) : nullptr) {
-        while (const dirent *pEntry = ::readdir(pDir)) {
-            if (isPrivateName(QFile::decodeName(pEntry->d_name)))
-                lsNames.emplace_back(pEntry->d_name);
-        }
-        ::closedir(pDir);
-    } else if (nListFd >= 0) {
-        ::close(nListFd);
-    }
-    for (const QByteArray &baName : lsNames) {
-        const int nFd = ::openat(nDirFd, baName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    for (const QByteArray &baName : namesIn(nDirFd)) {
+        if (!isPrivateName(QFile::decodeName(baName)))
+            continue;
+        const int nFd = openSubfolder(nDirFd, baName);
         if (nFd < 0)
             continue;
         // Held: an act of a running editor works there.
