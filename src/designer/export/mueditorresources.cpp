@@ -40,10 +40,10 @@ WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::Pag
         // following a link and replaces a link of that name.
         const QString strTarget = QDir(strFolder).filePath(copy.strPageName);
         MUFileFailure failure{QString(), strTarget, QString()};
-        if (IUtils::isSafeFileName(copy.strPageName))
+        const bool bSafeName = IUtils::isSafeFileName(copy.strPageName);
+        if (bSafeName)
             fnNote(strTarget);
-        if (!IUtils::isSafeFileName(copy.strPageName)
-            || !pManager->saveResourceAsFile(copy.pResource, strTarget, strBase, &failure)) {
+        if (!bSafeName || !pManager->saveResourceAsFile(copy.pResource, strTarget, strBase, &failure)) {
             qWarning().noquote() << "Resource not exported:" << failure.text();
             if (bOk)
                 *pFailure = failure;
