@@ -5,6 +5,7 @@
 #include "ui/imessagebox.h"
 #include "model/util/iutils.h"
 #include "model/document/mulocationmanager.h"
+#include "model/io/mufoldertree.h"
 #include "panels/breakpoints/mubreakpointsdialog.h"
 #include "core/hostseams.h"
 #include "dialogs/mudialogtitlefit.h"
@@ -410,10 +411,17 @@ void MUNewProjectDialog::accept()
         m_bReplacesProject = m_bReplaceLater;
     }
     if (QFileInfo::exists(strPath) && !m_bReplaceLater) {
-        const QString strBackup = dir.absoluteFilePath(strBase + QStringLiteral(".murelbak"));
-        const QString strResFolder = dir.absoluteFilePath(strBase + QStringLiteral("_res"));
-        if (!QFile::remove(strPath) || (QFileInfo::exists(strBackup) && !QFile::remove(strBackup))
-            || (QFileInfo(strResFolder).isDir() && !IUtils::removeDir(strResFolder))) {
+        // Below the project's folder, never through a link: a link at one
+        // of the names goes itself.
+        const QString strBackup = strBase + QStringLiteral(".murelbak");
+        const QString strResFolder = strBase + QStringLiteral("_res");
+        const QString strFolder = dir.absolutePath();
+        auto there = [&dir](const QString &strName) {
+            return QFileInfo::exists(dir.absoluteFilePath(strName)) || QFileInfo(dir.absoluteFilePath(strName)).isSymLink();
+        };
+        if (!MUFolderTree::removeFile(strFolder, strFile)
+            || (there(strBackup) && !MUFolderTree::removeFile(strFolder, strBackup))
+            || (there(strResFolder) && !MUFolderTree::remove(strFolder, strResFolder))) {
             IMessageBox::information(this, strTitle, tr("Unable to overwrite an existing project."));
             return;
         }

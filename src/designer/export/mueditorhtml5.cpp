@@ -15,6 +15,7 @@
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/io/mufilefailure.h"
+#include "model/io/mufoldertree.h"
 #include "model/io/musafewrite.h"
 #include "model/io/muwrittenfiles.h"
 #include "model/util/iutils.h"
@@ -130,7 +131,8 @@ bool MUEditor::previewProject(bool bCurrentSceneOnly)
     // The preview folder holds only what the preview writes: a link there
     // gives way to a real folder (removing a link leaves its target alone).
     const QString strPreview = QStringLiteral("preview");
-    if (QFileInfo(dir.absoluteFilePath(strPreview)).isSymLink() && !QFile::remove(dir.absoluteFilePath(strPreview))) {
+    if (QFileInfo(dir.absoluteFilePath(strPreview)).isSymLink()
+        && !MUFolderTree::removeFile(pDocument->getWriteBase(), dir.absoluteFilePath(strPreview))) {
         inform(strFolderError);
         return false;
     }
@@ -150,7 +152,7 @@ bool MUEditor::previewProject(bool bCurrentSceneOnly)
     // A page file that is a link would be written through: it goes first.
     for (const QString &strName : {strPlayer, strEntry, strData, strCss}) {
         const QString strPath = dir.absoluteFilePath(strName);
-        if (QFileInfo(strPath).isSymLink() && !QFile::remove(strPath)) {
+        if (QFileInfo(strPath).isSymLink() && !MUFolderTree::removeFile(pDocument->getWriteBase(), strPath)) {
             inform(strFolderError);
             return false;
         }

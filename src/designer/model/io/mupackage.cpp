@@ -770,7 +770,7 @@ bool MUPackageReader::place(const QString& strFolder, const QString& strName, co
                             const QStringList& lsStaged, Note* pFailure)
 {
     // What the package replaces waits here until every file is in place.
-    const QString strAside = QStringLiteral(".aside/");
+    const QString strAside = MUPrivateFolder::asideFolderName() + QLatin1Char('/');
     const QString strResFolder = strName + QStringLiteral("_res");
     QStringList lsSetAside; // paths below strFolder, in the order set aside
     QStringList lsPlaced;   // paths below strFolder, in the order placed
@@ -839,6 +839,10 @@ bool MUPackageReader::place(const QString& strFolder, const QString& strName, co
     // The last moment to leave everything as it was.
     if (isCancelled())
         return putBack(QString());
+    // Replaced for good: what was set aside goes with the staging folder.
+    // Until then a kill leaves it to be set back.
+    if (!lsSetAside.isEmpty() && !MUPrivateFolder::discardAside(strStaging))
+        return putBack(tr("Cannot write project data."), strStaging, qt_error_string(errno));
     m_lsExtracted.clear();
     for (const QString& strRel : qAsConst(lsPlaced))
         m_lsExtracted << strFolder + QLatin1Char('/') + strRel;
