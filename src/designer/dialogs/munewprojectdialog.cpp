@@ -6,6 +6,7 @@
 #include "model/util/iutils.h"
 #include "model/document/mulocationmanager.h"
 #include "model/io/mufoldertree.h"
+#include "model/io/muprivatefolder.h"
 #include "panels/breakpoints/mubreakpointsdialog.h"
 #include "core/hostseams.h"
 #include "dialogs/mudialogtitlefit.h"
@@ -367,6 +368,15 @@ void MUNewProjectDialog::accept()
     const QFileInfo location(strLocation);
     if (strLocation.isEmpty() || (location.exists() ? !location.isDir() : !location.isAbsolute())) {
         IMessageBox::warning(this, strTitle, tr("The selected directory doesn't exist."));
+        return;
+    }
+    // A name of the form of the editor's own files is refused before any
+    // folder is made: nothing of the author's may look like them.
+    const QString strTyped = m_pLineEditName->text();
+    const QString strTypedBase =
+        strTyped.endsWith(kProjectSuffix) ? QFileInfo(strTyped).completeBaseName() : strTyped;
+    if (MUPrivateFolder::isReservedName(strTypedBase)) {
+        IMessageBox::warning(this, strTitle, MUPrivateFolder::reservedNameMessage(strTypedBase));
         return;
     }
     // A folder typed that is not there yet is made when the author agrees.

@@ -16,6 +16,7 @@
 #include "model/resources/muresourcemanager.h"
 #include "model/io/mufilefailure.h"
 #include "model/io/mufoldertree.h"
+#include "model/io/muprivatefolder.h"
 #include "model/io/musafewrite.h"
 #include "model/io/muwrittenfiles.h"
 #include "model/util/iutils.h"
@@ -315,6 +316,11 @@ bool MUEditor::exportToHtml()
     const QString strFolder = IFileDialogProvider::instance()->getFolder(ICore::getMainWindow(), request);
     if (strFolder.isEmpty())
         return false;
+    const QString strFolderName = QFileInfo(QDir::cleanPath(strFolder)).fileName();
+    if (MUPrivateFolder::isReservedName(strFolderName)) {
+        MUFileFailure{MUPrivateFolder::reservedNameMessage(strFolderName), strFolder, QString()}.report();
+        return false;
+    }
     // The author chose it here: the project file's memory of it is offered
     // again from now on, on this computer only.
     pLocations->setHistoryLocation(pDocument, MULocationManager::ExportHtml5Location, strFolder);

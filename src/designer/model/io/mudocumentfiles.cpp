@@ -275,6 +275,11 @@ bool prepareClose(MUDocument &doc)
 bool saveTo(MUDocument &doc, const QString &strFile, const std::function<bool(const QString &)> &fnIsOpenElsewhere)
 {
     const QString strSuffix = QFileInfo(strFile).suffix().toLower();
+    const QString strName = QFileInfo(strFile).completeBaseName();
+    if (strSuffix == QLatin1String("murel") && MUPrivateFolder::isReservedName(strName)) {
+        MUFileFailure{MUPrivateFolder::reservedNameMessage(strName), strFile, QString()}.report();
+        return false;
+    }
     if (strSuffix == QLatin1String("murelpack"))
         return saveToPackage(doc, strFile);
     if (strSuffix != QLatin1String("murel"))

@@ -288,6 +288,11 @@ bool MUPackageWriter::write(const QString& strFileName)
 {
     m_bCancelled = false;
     Failure failure;
+    const QString strName = QFileInfo(strFileName).fileName();
+    if (MUPrivateFolder::isReservedName(strName)) {
+        Failure{MUPrivateFolder::reservedNameMessage(strName), strFileName, QString()}.report();
+        return false;
+    }
     QList<Item> lsItems;
     if (!listItems(strFileName, &lsItems, &failure)) {
         failure.report();
@@ -559,6 +564,12 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     const QString strName = QDir(strFolder).dirName();
     if (!IUtils::isSafeFileName(strName)) {
         fail(tr("Cannot create folder to extract resource files."), strFolder);
+        return false;
+    }
+    // A project of the form of the editor's own files is never made,
+    // unless the editor unpacks into a private folder of its own.
+    if (MUPrivateFolder::isReservedName(strName) && !MUPrivateFolder::isMarkedFolder(strFolder)) {
+        fail(MUPrivateFolder::reservedNameMessage(strName), strFolder);
         return false;
     }
     const QString strResFolder = strName + QStringLiteral("_res");

@@ -451,6 +451,34 @@ bool MUPrivateFolder::isPrivateName(const QString &strName)
     return folderForm().match(strName).hasMatch();
 }
 
+bool MUPrivateFolder::isReservedName(const QString &strName)
+{
+    return strName.startsWith(QLatin1String(".murel-"), Qt::CaseInsensitive);
+}
+
+QString MUPrivateFolder::reservedNameMessage(const QString &strName)
+{
+    return QCoreApplication::translate("MUPrivateFolder",
+                                       "The name \"%1\" is kept for the editor's own temporary files.\n"
+                                       "Please choose a name that does not begin with \".murel-\".")
+        .arg(strName);
+}
+
+bool MUPrivateFolder::isMarkedFolder(const QString &strPath)
+{
+    const QRegularExpressionMatch match = folderForm().match(QFileInfo(strPath).fileName());
+    if (!match.hasMatch())
+        return false;
+    const int nFd = ::open(QFile::encodeName(strPath).constData(), kPrivateFolderFlags);
+    if (nFd < 0)
+        return false;
+    struct stat st {};
+    const bool bMarked = ::fstat(nFd, &st) == 0
+        && carriesMark(st, match.captured(1).toLatin1(), match.captured(2).toLatin1(), 0700);
+    ::close(nFd);
+    return bMarked;
+}
+
 QString MUPrivateFolder::asideFolderName()
 {
     return QString::fromLatin1(kAside);

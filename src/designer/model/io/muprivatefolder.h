@@ -80,6 +80,15 @@ public:
     // Whether strName has the form of a private folder's name of one of
     // kinds() (whether it carries the mark only a sweep can tell).
     static bool isPrivateName(const QString &strName);
+    // Whether strName has the form of the editor's own entries (".murel-…"):
+    // such a name is refused for a project, a package or an export, so
+    // that nothing of the author's is ever taken for the editor's.
+    static bool isReservedName(const QString &strName);
+    // The message that refuses such a name.
+    static QString reservedNameMessage(const QString &strName);
+    // Whether strPath is a private folder the editor made (it carries the
+    // mark, see above): an act may unpack a package into one of its own.
+    static bool isMarkedFolder(const QString &strPath);
     // The folder inside a private folder where an act sets aside what it
     // replaces in the folder that holds it, by the same relative paths.
     static QString asideFolderName();
