@@ -91,23 +91,6 @@ private slots:
         QVERIFY2(lsLeft.first().endsWith(QStringLiteral(".tmp")), qPrintable(lsLeft.first()));
         QCOMPARE(QFileInfo(strSite + QLatin1Char('/') + lsLeft.first()).path(), strResources);
 
-        // The next export into the folder, complete: the killed one's file goes.
-        m_pBoxes->clear();
-        QVERIFY(exportInto(fx.editor(), *m_pBoxes, strSite));
-        MUPrivateFolder::waitForRemovals();
-        QCOMPARE(leftovers(strSite), QStringList());
-        QCOMPARE(readFile(strResources + QStringLiteral("/pic.png")), picture());
-    }
-
-    void whatOnlyLooksLikeTheEditorsSurvivesAnExport()
-    {
-        ExportFixture fx;
-        QVERIFY(fx.m_bOpen);
-        fx.addFile(MUResource::ResourceImage, "pic.png", "pic.png", "PIC");
-        const QString strSite = fx.path("site");
-        QVERIFY(exportInto(fx.editor(), *m_pBoxes, strSite));
-        const QString strResources = resourceFolderOf(strSite);
-        QVERIFY(!strResources.isEmpty());
         // An author's folder, a project and a private file named like the
         // editor's, beside the pages and beside the resources.
         QStringList lsAlike;
@@ -118,13 +101,20 @@ private slots:
             QVERIFY(writeFile(strTemp, "kept"));
             QVERIFY(::chmod(QFile::encodeName(strTemp).constData(), 0600) == 0);
         }
-        const QStringList lsBefore = leftovers(strSite);
-        QCOMPARE(lsBefore.size(), 8);
+        for (const QString &strEntry : leftovers(strSite)) {
+            if (strEntry != lsLeft.first())
+                lsAlike << strEntry;
+        }
+        QCOMPARE(lsAlike.size(), 8);
 
+        // The next export into the folder, complete: the killed one's file
+        // goes, what only looks like it stays.
+        m_pBoxes->clear();
         QVERIFY(exportInto(fx.editor(), *m_pBoxes, strSite));
         MUPrivateFolder::waitForRemovals();
-        QCOMPARE(leftovers(strSite), lsBefore);
+        QCOMPARE(leftovers(strSite), lsAlike);
         QCOMPARE(readFile(strResources + QStringLiteral("/.murel-extract-Ab12Cd/notes.txt")), QByteArray("notes"));
+        QCOMPARE(readFile(strResources + QStringLiteral("/pic.png")), picture());
     }
 
     void anExportFolderOfTheEditorsFormIsRefused()
