@@ -845,12 +845,17 @@ bool prepareBothCopy(const QString& strProject, QString* pstrCopyProject, bool* 
     const QString strBackup = backupPath(strProject);
     const QString strCopy = bothProjectPath(strProject);
     const QString strCopyRes = resourceFolderPath(strCopy);
-    if (!hasBackup(strProject) || QFileInfo::exists(strCopy) || QFileInfo(strCopy).isSymLink()
-        || QFileInfo::exists(strCopyRes) || QFileInfo(strCopyRes).isSymLink()) {
+    if (!hasBackup(strProject)) {
         if (pFailure)
-            *pFailure = MUFileFailure::ofErrno(hasBackup(strProject) ? strCopy : strBackup,
-                                               hasBackup(strProject) ? EEXIST : ENOENT);
+            *pFailure = MUFileFailure::ofErrno(strBackup, ENOENT);
         return false;
+    }
+    for (const QString& strTaken : {strCopy, strCopyRes}) {
+        if (QFileInfo::exists(strTaken) || MUSafeWrite::isLink(strTaken)) {
+            if (pFailure)
+                *pFailure = MUFileFailure::ofErrno(strTaken, EEXIST);
+            return false;
+        }
     }
     const QString strFolder = QFileInfo(strProject).absolutePath();
     const QString strRes = resourceFolderName(strProject);
@@ -935,9 +940,9 @@ bool recoverBeforeOpening(const QString& strProject,
     case RecoveryOpenBoth: {
         QString strCopy;
         bool bAborted = false;
+        const bool bMade = prepareBothCopy(strProject, &strCopy, &bAborted);
         // An abort leaves the files as they were: the last saved project opens.
-        if ((!prepareBothCopy(strProject, &strCopy, &bAborted) && !bAborted)
-            || (!bAborted && (!fnOpenCopy || !fnOpenCopy(strCopy))))
+        if (!bAborted && (!bMade || !fnOpenCopy || !fnOpenCopy(strCopy)))
             MUPromptService::information(strTitle, projectFileTr("Unable to open backup project."));
         return true;
     }
