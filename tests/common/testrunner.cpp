@@ -43,7 +43,15 @@ void prepareProcess()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
     g_pHome = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_pHome->path() + "/config"));
+    // A test program a test starts (another editor of the same user, one
+    // to kill) shares its configuration folder, where the user's editors
+    // keep what they share (the secret of the mark on what they leave).
+    QByteArray baConfig = qgetenv("MUREL_TEST_CONFIG_HOME");
+    if (baConfig.isEmpty()) {
+        baConfig = QFile::encodeName(g_pHome->path() + "/config");
+        qputenv("MUREL_TEST_CONFIG_HOME", baConfig);
+    }
+    qputenv("XDG_CONFIG_HOME", baConfig);
     qputenv("XDG_CACHE_HOME", QFile::encodeName(g_pHome->path() + "/cache"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(g_pHome->path() + "/data"));
 }

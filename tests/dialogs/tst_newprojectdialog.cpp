@@ -6,6 +6,7 @@
 #include "dialogs/munewprojectdialog.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
+#include "model/io/muprivatefolder.h"
 #include "model/services/mupromptservice.h"
 #include "panels/breakpoints/mubreakpointsdialog.h"
 
@@ -186,6 +187,8 @@ private slots:
     void dialogOverwrite();
     void aMissingFolderIsOffered_data();
     void aMissingFolderIsOffered();
+    void aNameOfTheEditorsOwnFormIsRefused_data();
+    void aNameOfTheEditorsOwnFormIsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_pDir;
@@ -314,6 +317,31 @@ void TestNewProjectDialog::aMissingFolderIsOffered()
     QCOMPARE(QFileInfo::exists(m_pDir->path() + QStringLiteral("/Work")), bAccepted);
     if (bAccepted)
         QCOMPARE(dialog.getDocumentFileName(), strLocation + QStringLiteral("/Tour/Tour.murel"));
+}
+
+void TestNewProjectDialog::aNameOfTheEditorsOwnFormIsRefused_data()
+{
+    QTest::addColumn<QString>("strName");
+    QTest::addColumn<QString>("strShown");
+    QTest::newRow("a package's staging folder") << ".murel-package-Pk1234" << ".murel-package-Pk1234";
+    QTest::newRow("with the suffix") << ".murel-extract-Ab12Cd.murel" << ".murel-extract-Ab12Cd";
+    QTest::newRow("any case") << ".MUREL-x" << ".MUREL-x";
+}
+
+// A project proposed or typed with a name of the form of the editor's own
+// leftovers is refused before any folder is made.
+void TestNewProjectDialog::aNameOfTheEditorsOwnFormIsRefused()
+{
+    QFETCH(QString, strName);
+    QFETCH(QString, strShown);
+    const QString strLocation = m_pDir->path() + QStringLiteral("/Received");
+    MUMessageBoxResponder boxes;
+    DialogAnswer answer(strName, strLocation);
+    MUNewProjectDialog dialog(nullptr, QStringLiteral("Open Package"), strName, strLocation);
+    QCOMPARE(dialog.run(), int(QDialog::Rejected));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.requests().at(0).m_strText, MUPrivateFolder::reservedNameMessage(strShown));
+    QVERIFY(!QFileInfo::exists(strLocation));
 }
 
 MUREL_TEST(TestNewProjectDialog)

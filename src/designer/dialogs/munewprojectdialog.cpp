@@ -5,6 +5,8 @@
 #include "ui/imessagebox.h"
 #include "model/util/iutils.h"
 #include "model/document/mulocationmanager.h"
+#include "model/io/mufoldertree.h"
+#include "model/io/muprivatefolder.h"
 #include "panels/breakpoints/mubreakpointsdialog.h"
 #include "core/hostseams.h"
 #include "dialogs/mudialogtitlefit.h"
@@ -368,6 +370,15 @@ void MUNewProjectDialog::accept()
         IMessageBox::warning(this, strTitle, tr("The selected directory doesn't exist."));
         return;
     }
+    // A name of the form of the editor's own files is refused before any
+    // folder is made: nothing of the author's may look like them.
+    const QString strTyped = m_pLineEditName->text();
+    const QString strTypedBase =
+        strTyped.endsWith(kProjectSuffix) ? QFileInfo(strTyped).completeBaseName() : strTyped;
+    if (MUPrivateFolder::isReservedName(strTypedBase)) {
+        IMessageBox::warning(this, strTitle, MUPrivateFolder::reservedNameMessage(strTypedBase));
+        return;
+    }
     // A folder typed that is not there yet is made when the author agrees.
     if (!location.exists()) {
         if (IMessageBox::question(this, strTitle,
@@ -410,10 +421,17 @@ void MUNewProjectDialog::accept()
         m_bReplacesProject = m_bReplaceLater;
     }
     if (QFileInfo::exists(strPath) && !m_bReplaceLater) {
-        const QString strBackup = dir.absoluteFilePath(strBase + QStringLiteral(".murelbak"));
-        const QString strResFolder = dir.absoluteFilePath(strBase + QStringLiteral("_res"));
-        if (!QFile::remove(strPath) || (QFileInfo::exists(strBackup) && !QFile::remove(strBackup))
-            || (QFileInfo(strResFolder).isDir() && !IUtils::removeDir(strResFolder))) {
+        // Below the project's folder, never through a link: a link at one
+        // of the names goes itself.
+        const QString strBackup = strBase + QStringLiteral(".murelbak");
+        const QString strResFolder = strBase + QStringLiteral("_res");
+        const QString strFolder = dir.absolutePath();
+        auto there = [&dir](const QString &strName) {
+            return QFileInfo::exists(dir.absoluteFilePath(strName)) || QFileInfo(dir.absoluteFilePath(strName)).isSymLink();
+        };
+        if (!MUFolderTree::removeFile(strFolder, strFile)
+            || (there(strBackup) && !MUFolderTree::removeFile(strFolder, strBackup))
+            || (there(strResFolder) && !MUFolderTree::remove(strFolder, strResFolder))) {
             IMessageBox::information(this, strTitle, tr("Unable to overwrite an existing project."));
             return;
         }

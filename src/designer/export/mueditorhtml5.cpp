@@ -15,6 +15,8 @@
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/io/mufilefailure.h"
+#include "model/io/mufoldertree.h"
+#include "model/io/muprivatefolder.h"
 #include "model/io/musafewrite.h"
 #include "model/io/muwrittenfiles.h"
 #include "model/util/iutils.h"
@@ -130,7 +132,8 @@ bool MUEditor::previewProject(bool bCurrentSceneOnly)
     // The preview folder holds only what the preview writes: a link there
     // gives way to a real folder (removing a link leaves its target alone).
     const QString strPreview = QStringLiteral("preview");
-    if (QFileInfo(dir.absoluteFilePath(strPreview)).isSymLink() && !QFile::remove(dir.absoluteFilePath(strPreview))) {
+    if (QFileInfo(dir.absoluteFilePath(strPreview)).isSymLink()
+        && !MUFolderTree::removeFile(pDocument->getWriteBase(), dir.absoluteFilePath(strPreview))) {
         inform(strFolderError);
         return false;
     }
@@ -150,7 +153,7 @@ bool MUEditor::previewProject(bool bCurrentSceneOnly)
     // A page file that is a link would be written through: it goes first.
     for (const QString &strName : {strPlayer, strEntry, strData, strCss}) {
         const QString strPath = dir.absoluteFilePath(strName);
-        if (QFileInfo(strPath).isSymLink() && !QFile::remove(strPath)) {
+        if (QFileInfo(strPath).isSymLink() && !MUFolderTree::removeFile(pDocument->getWriteBase(), strPath)) {
             inform(strFolderError);
             return false;
         }
@@ -313,6 +316,11 @@ bool MUEditor::exportToHtml()
     const QString strFolder = IFileDialogProvider::instance()->getFolder(ICore::getMainWindow(), request);
     if (strFolder.isEmpty())
         return false;
+    const QString strFolderName = QFileInfo(QDir::cleanPath(strFolder)).fileName();
+    if (MUPrivateFolder::isReservedName(strFolderName)) {
+        MUFileFailure{MUPrivateFolder::reservedNameMessage(strFolderName), strFolder, QString()}.report();
+        return false;
+    }
     // The author chose it here: the project file's memory of it is offered
     // again from now on, on this computer only.
     pLocations->setHistoryLocation(pDocument, MULocationManager::ExportHtml5Location, strFolder);

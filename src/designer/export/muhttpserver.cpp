@@ -3,6 +3,7 @@
 #include "export/muhttpfilereader.h"
 #include "export/qhttp/qhttprequest.h"
 #include "export/qhttp/qhttpresponse.h"
+#include "model/io/mufoldertree.h"
 #include "model/io/munofollow.h"
 
 #include <QDir>
@@ -489,7 +490,7 @@ QString MUHttpServer::forwardingPage(const QUrl& url)
     if (::close(nFd) != 0)
         bWritten = false;
     if (!bWritten) {
-        QFile::remove(strPath);
+        MUFolderTree::removeFile(m_pForwardDir->path(), strPath);
         return QString();
     }
     return strPath;

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <atomic>
 #include <deque>
 #include <vector>
 
@@ -24,6 +25,9 @@ Acts &acts()
     static Acts s_acts;
     return s_acts;
 }
+
+std::atomic<unsigned long long> g_nRunningSerial{0};
+unsigned long long g_nLastSerial = 0;
 
 void flush()
 {
@@ -56,6 +60,8 @@ namespace MULongActs {
 
 Scope::Scope(std::function<void()> fnAbort) : m_fnAbort(std::move(fnAbort))
 {
+    if (acts().lsRunning.empty())
+        g_nRunningSerial = ++g_nLastSerial;
     acts().lsRunning.push_back(this);
     if (acts().bAbortWaiting) {
         m_bAborted = true;
@@ -73,13 +79,20 @@ Scope::~Scope()
             break;
         }
     }
-    if (state.lsRunning.empty())
+    if (state.lsRunning.empty()) {
+        g_nRunningSerial = 0;
         askFlush();
+    }
 }
 
 bool isRunning()
 {
     return !acts().lsRunning.empty();
+}
+
+unsigned long long runningSerial()
+{
+    return g_nRunningSerial;
 }
 
 void abortAll()

@@ -39,6 +39,9 @@ private:
 
 // Whether an act runs.
 bool isRunning();
+// A number for the acts that run now, new each time an act begins while
+// none runs; 0 while none runs. Any thread (the one exception here).
+unsigned long long runningSerial();
 // Asks every running act to stop.
 void abortAll();
 // Runs fn now when no act runs; otherwise from the event loop once the

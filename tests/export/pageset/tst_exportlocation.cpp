@@ -1,6 +1,7 @@
 #include "exportfixture.h"
 
 #include "dialogs/munewprojectdialog.h"
+#include "model/io/mufoldertree.h"
 #include "model/io/mupackage.h"
 #include "model/util/iutils.h"
 
@@ -112,10 +113,10 @@ private slots:
         const QString strProject = fx.path(strOpened);
         QString strOpen = strProject;
         if (strHow.startsWith(QLatin1String("copy folder"))) {
-            QVERIFY(IUtils::copyDir(fx.path("project"), fx.path("copy")));
+            QVERIFY(MUFolderTree::copy(fx.path(""), "project", fx.path(""), "copy"));
         } else if (strHow == QLatin1String("copy file")) {
             QVERIFY(QFile::copy(fx.path("project/show.murel"), strProject));
-            QVERIFY(IUtils::copyDir(fx.path("project/show_res"), fx.path("project/other_res")));
+            QVERIFY(MUFolderTree::copy(fx.path("project"), "show_res", fx.path("project"), "other_res"));
         } else if (bOlderFile) {
             strOpen = fx.path("show.murelpack");
             MUPackageWriter writer;

@@ -1,9 +1,12 @@
 #include "testregistry.h"
 
 #include "model/services/mupromptservice.h"
+#include "model/io/muprivatefolder.h"
 #include "model/io/muprojectfile.h"
+#include "core/longacts.h"
 
 #include "filesizelimit.h"
+#include "heldact.h"
 
 #include <QtTest>
 
@@ -78,6 +81,10 @@ private slots:
     void openBackupWithoutBackupChangesNothing();
     void openBothMakesCopy();
     void openBothRefusesExistingCopy();
+    void openBothCopiesNothingALinkPointsAt_data();
+    void openBothCopiesNothingALinkPointsAt();
+    void openBothIsALongActTheAuthorCanAbort_data();
+    void openBothIsALongActTheAuthorCanAbort();
     void lastSavedAndRestore();
     void fileHistory();
     void historyPathsStayInside_data();
@@ -444,6 +451,133 @@ void TestProjectFile::openBothRefusesExistingCopy()
     QVERIFY(!prepareBothCopy(m_strProject, nullptr));
     QCOMPARE(getFile(backupPath(m_strProject)), QByteArray("backup"));
     QCOMPARE(getFile(bothProjectPath(m_strProject)), QByteArray("an earlier copy"));
+}
+
+void TestProjectFile::openBothCopiesNothingALinkPointsAt_data()
+{
+    // Where a received project folder links to the author's own keys
+    // ("Demo_res" itself, or an entry inside it), and what the copy holds.
+    QTest::addColumn<QString>("strLink");
+    QTest::addColumn<QString>("strTarget");
+    QTest::addColumn<QStringList>("lsCopied");
+    QTest::newRow("the resource folder") << "Demo_res" << "../home/.ssh" << QStringList();
+    QTest::newRow("a file inside") << "Demo_res/key.png" << "../../home/.ssh/id_rsa"
+                                   << QStringList{"a.png", "sub/b.png"};
+    QTest::newRow("a folder inside") << "Demo_res/keys" << "../../home/.ssh" << QStringList{"a.png", "sub/b.png"};
+    QTest::newRow("a folder below a folder") << "Demo_res/sub/keys" << "../../../home/.ssh"
+                                             << QStringList{"a.png", "sub/b.png"};
+}
+
+void TestProjectFile::openBothCopiesNothingALinkPointsAt()
+{
+    QFETCH(QString, strLink);
+    QFETCH(QString, strTarget);
+    QFETCH(QStringList, lsCopied);
+    const QString strFolder = m_pDir->path() + "/received";
+    const QString strProject = strFolder + "/Demo.murel";
+    const QByteArray baKey("-----BEGIN OPENSSH PRIVATE KEY-----");
+    QVERIFY(putFile(m_pDir->path() + "/home/.ssh/id_rsa", baKey));
+    QVERIFY(putFile(m_pDir->path() + "/home/.ssh/config", "Host *"));
+    QVERIFY(putFile(strProject, "saved"));
+    QVERIFY(putFile(backupPath(strProject), "backup"));
+    if (strLink != "Demo_res") {
+        QVERIFY(putFile(strFolder + "/Demo_res/a.png", "A"));
+        QVERIFY(putFile(strFolder + "/Demo_res/sub/b.png", "B"));
+    }
+    QVERIFY(QFile::link(strTarget, strFolder + "/" + strLink));
+    QVERIFY(getFile(strFolder + "/" + strLink + (strLink.endsWith(".png") ? "" : "/id_rsa")) == baKey);
+
+    MUMessageBoxResponder responder;
+    responder.answerNext(MUPrompt::Open);
+    QStringList lsOpened;
+    bool bAsBackup = true;
+    QVERIFY(recoverBeforeOpening(strProject, [&](const QString& strCopy) {
+        lsOpened << strCopy;
+        return true;
+    }, &bAsBackup));
+    QCOMPARE(lsOpened, QStringList{strFolder + "/Demo-backup.murel"});
+    QCOMPARE(getFile(lsOpened.value(0)), QByteArray("backup"));
+    QCOMPARE(responder.count(), 1);
+    MUPrivateFolder::waitForRemovals();
+
+    const QString strCopyRes = strFolder + "/Demo-backup_res";
+    QVERIFY(QFileInfo(strCopyRes).isDir() && !QFileInfo(strCopyRes).isSymLink());
+    QStringList lsFiles;
+    QDirIterator it(strCopyRes, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        QVERIFY2(!entry.isSymLink(), qPrintable(entry.filePath()));
+        if (entry.isFile())
+            lsFiles << QDir(strCopyRes).relativeFilePath(entry.filePath());
+    }
+    lsFiles.sort();
+    QCOMPARE(lsFiles, lsCopied);
+    // Nothing of the author's was read into the project's folder, nor
+    // changed where it lies.
+    QDirIterator all(strFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QFileInfo entry(all.next());
+        QVERIFY2(entry.isSymLink() || !getFile(entry.filePath()).contains(baKey), qPrintable(entry.filePath()));
+    }
+    QCOMPARE(entries(m_pDir->path() + "/home/.ssh"), QStringList({"config", "id_rsa"}));
+    QCOMPARE(getFile(m_pDir->path() + "/home/.ssh/id_rsa"), baKey);
+    QCOMPARE(entries(strFolder), QStringList({"Demo-backup.murel", "Demo-backup_res", "Demo.murel", "Demo_res"}));
+}
+
+void TestProjectFile::openBothIsALongActTheAuthorCanAbort_data()
+{
+    QTest::addColumn<bool>("bAbort");
+    QTest::newRow("aborted halfway") << true;
+    QTest::newRow("run to its end") << false;
+}
+
+void TestProjectFile::openBothIsALongActTheAuthorCanAbort()
+{
+    QFETCH(bool, bAbort);
+    // More than a quick copy: a resource of 24 MiB (a hole of the disk).
+    const QString strBig = resourceFolderPath(m_strProject) + "/video.mp4";
+    QVERIFY(putFile(m_strProject, "saved"));
+    QVERIFY(putFile(backupPath(m_strProject), "backup"));
+    QVERIFY(putFile(resourceFolderPath(m_strProject) + "/a.png", "A"));
+    QFile big(strBig);
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(24) << 20));
+    big.close();
+
+    // Held once a piece is copied; the author's Abort (as the progress's
+    // button gives it) comes meanwhile on the main thread.
+    HeldAct held([bAbort] {
+        if (bAbort)
+            MULongActs::abortAll();
+        return bAbort;
+    });
+    MUMessageBoxResponder responder;
+    responder.answerNext(MUPrompt::Open);
+    QStringList lsOpened;
+    bool bAsBackup = true;
+    QVERIFY(recoverBeforeOpening(m_strProject, [&](const QString& strCopy) {
+        lsOpened << strCopy;
+        return true;
+    }, &bAsBackup));
+    QVERIFY(held.held());
+    QVERIFY(!held.onMainThread());
+    QVERIFY(!bAsBackup);
+    MUPrivateFolder::waitForRemovals();
+    // An abort says nothing and leaves the files as they were; the last
+    // saved project opens.
+    QCOMPARE(responder.count(), 1);
+    if (bAbort) {
+        QCOMPARE(lsOpened, QStringList());
+        QCOMPARE(entries(m_pDir->path()), QStringList({"Demo.murel", "Demo.murelbak", "Demo_res"}));
+        QCOMPARE(getFile(backupPath(m_strProject)), QByteArray("backup"));
+    } else {
+        QCOMPARE(lsOpened, QStringList{bothProjectPath(m_strProject)});
+        QCOMPARE(entries(m_pDir->path()), QStringList({"Demo-backup.murel", "Demo-backup_res", "Demo.murel", "Demo_res"}));
+        QCOMPARE(QFileInfo(m_pDir->path() + "/Demo-backup_res/video.mp4").size(), qint64(24) << 20);
+        QCOMPARE(getFile(m_pDir->path() + "/Demo-backup_res/a.png"), QByteArray("A"));
+    }
+    QCOMPARE(getFile(m_strProject), QByteArray("saved"));
+    QCOMPARE(entries(resourceFolderPath(m_strProject)), QStringList({"a.png", "video.mp4"}));
 }
 
 void TestProjectFile::lastSavedAndRestore()

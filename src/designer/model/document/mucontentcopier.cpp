@@ -6,6 +6,7 @@
 #include "model/util/iutils.h"
 #include "model/document/mudocument.h"
 #include "model/io/mufilelocker.h"
+#include "model/io/mufoldertree.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
 #include "model/document/muscene.h"
@@ -238,7 +239,7 @@ bool addSymbolResource(MUResourceManager *pManager, MUResource *pResource, MUSym
         MUSymbol probe;
         probe.setResourceManager(pManager);
         if (!pManager->openResourceFile(strPath, &check) || !probe.loadTempData(&check)) {
-            QFile::remove(strPath);
+            MUFolderTree::removeFile(pManager->writeBaseFor(strPath), strPath);
             return false;
         }
     }

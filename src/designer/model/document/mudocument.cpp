@@ -17,6 +17,7 @@
 #include "model/document/mupreloader.h"
 #include "model/elements/mubackground.h"
 #include "model/io/mufilelocker.h"
+#include "model/io/mufoldertree.h"
 #include "model/io/muprivatefolder.h"
 #include "model/io/muprojectfile.h"
 #include "model/document/mufunctionmanager.h"
@@ -802,9 +803,9 @@ void MUDocument::onCleanup()
             // A resource file stays, unless it is the current-name copy of
             // a file of an older project.
             if (m_nFileFormat < 2 && bIsFile && m_pResourceManager->isTempResource(strPath))
-                QFile::remove(strPath);
+                MUFolderTree::removeFile(getWriteBase(), strPath);
         } else if (bIsFile) {
-            QFile::remove(strPath);
+            MUFolderTree::removeFile(getWriteBase(), strPath);
         }
     }
     if (m_pResourceManager)
@@ -812,7 +813,7 @@ void MUDocument::onCleanup()
     if (!getFileName().isEmpty()) {
         m_pFileLocker->unlock(getFileName());
         if (isTempDocument() && QFileInfo(getFileName()).isFile())
-            QFile::remove(getFileName());
+            MUFolderTree::removeFile(getWriteBase(), getFileName());
     }
     if (getUndoStack())
         getUndoStack()->setClean();

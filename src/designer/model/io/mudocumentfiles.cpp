@@ -3,6 +3,7 @@
 #include "model/document/mudocument.h"
 #include "model/document/mulocationmanager.h"
 #include "model/io/mufilelocker.h"
+#include "model/io/mufoldertree.h"
 #include "model/io/mupackage.h"
 #include "model/io/muprivatefolder.h"
 #include "model/io/muprojectfile.h"
@@ -15,6 +16,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QtWidgets/QUndoStack>
+
+#include <unistd.h>
 
 namespace MUDocumentFiles {
 
@@ -78,7 +81,7 @@ bool save(MUDocument &doc)
     const QString strBackup = MUProjectFile::backupPath(strPath);
     // A link of that name goes too (removed itself, never its target).
     if (QFileInfo::exists(strBackup) || MUSafeWrite::isLink(strBackup)) {
-        QFile::remove(strBackup);
+        MUFolderTree::removeFile(doc.getWriteBase(), strBackup);
         doc.removeFileHistory(MUProjectFile::backupFileName(strPath), false);
     }
     doc.setFileName(strPath);
@@ -88,7 +91,7 @@ bool save(MUDocument &doc)
         const QString strOld = MUProjectFile::oldPath(strPath);
         if (pLocker)
             pLocker->unlock(strOld);
-        QFile::remove(strOld);
+        MUFolderTree::removeFile(doc.getWriteBase(), strOld);
         if (doc.getUndoStack()->isClean())
             emit doc.titleChanged();
     }
@@ -129,6 +132,17 @@ bool saveBackup(MUDocument &doc)
 bool open(MUDocument &doc, const std::function<bool(const QString &)> &fnOpenCopy)
 {
     const QString strPath = doc.getFileName();
+    // What an editor killed during an act in the project's folders left
+    // there goes now, and what it had set aside is back before the project
+    // is read. The resource folder is reached without following a link.
+    const QString strFolder = QFileInfo(strPath).absolutePath();
+    MUPrivateFolder::sweep(strFolder);
+    const int nResourceFd =
+        MUSafeWrite::openFolder(strFolder, MUProjectFile::resourceFolderName(strPath), false);
+    if (nResourceFd >= 0) {
+        MUPrivateFolder::sweepInAct(nResourceFd, MUProjectFile::resourceFolderPath(strPath));
+        ::close(nResourceFd);
+    }
     bool bAsBackup = false;
     if (!MUProjectFile::recoverBeforeOpening(strPath, fnOpenCopy, &bAsBackup))
         return false;
@@ -153,9 +167,6 @@ bool open(MUDocument &doc, const std::function<bool(const QString &)> &fnOpenCop
     doc.regApplicationFont();
     if (MUFileLocker *pLocker = doc.getFileLocker())
         pLocker->lock(strPath);
-    // What an editor killed during an act in the project's folder left
-    // there goes now.
-    MUPrivateFolder::sweep(QFileInfo(strPath).absolutePath());
     return true;
 }
 
@@ -264,6 +275,11 @@ bool prepareClose(MUDocument &doc)
 bool saveTo(MUDocument &doc, const QString &strFile, const std::function<bool(const QString &)> &fnIsOpenElsewhere)
 {
     const QString strSuffix = QFileInfo(strFile).suffix().toLower();
+    const QString strName = QFileInfo(strFile).completeBaseName();
+    if (strSuffix == QLatin1String("murel") && MUPrivateFolder::isReservedName(strName)) {
+        MUFileFailure{MUPrivateFolder::reservedNameMessage(strName), strFile, QString()}.report();
+        return false;
+    }
     if (strSuffix == QLatin1String("murelpack"))
         return saveToPackage(doc, strFile);
     if (strSuffix != QLatin1String("murel"))

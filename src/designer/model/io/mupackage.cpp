@@ -288,6 +288,11 @@ bool MUPackageWriter::write(const QString& strFileName)
 {
     m_bCancelled = false;
     Failure failure;
+    const QString strName = QFileInfo(strFileName).fileName();
+    if (MUPrivateFolder::isReservedName(strName)) {
+        Failure{MUPrivateFolder::reservedNameMessage(strName), strFileName, QString()}.report();
+        return false;
+    }
     QList<Item> lsItems;
     if (!listItems(strFileName, &lsItems, &failure)) {
         failure.report();
@@ -561,6 +566,12 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         fail(tr("Cannot create folder to extract resource files."), strFolder);
         return false;
     }
+    // A project of the form of the editor's own files is never made,
+    // unless the editor unpacks into a private folder of its own.
+    if (MUPrivateFolder::isReservedName(strName) && !MUPrivateFolder::isMarkedFolder(strFolder)) {
+        fail(MUPrivateFolder::reservedNameMessage(strName), strFolder);
+        return false;
+    }
     const QString strResFolder = strName + QStringLiteral("_res");
 
     // Judged from the archive's directory before a folder is made.
@@ -770,7 +781,7 @@ bool MUPackageReader::place(const QString& strFolder, const QString& strName, co
                             const QStringList& lsStaged, Note* pFailure)
 {
     // What the package replaces waits here until every file is in place.
-    const QString strAside = QStringLiteral(".aside/");
+    const QString strAside = MUPrivateFolder::asideFolderName() + QLatin1Char('/');
     const QString strResFolder = strName + QStringLiteral("_res");
     QStringList lsSetAside; // paths below strFolder, in the order set aside
     QStringList lsPlaced;   // paths below strFolder, in the order placed
@@ -839,6 +850,10 @@ bool MUPackageReader::place(const QString& strFolder, const QString& strName, co
     // The last moment to leave everything as it was.
     if (isCancelled())
         return putBack(QString());
+    // Replaced for good: what was set aside goes with the staging folder.
+    // Until then a kill leaves it to be set back.
+    if (!lsSetAside.isEmpty() && !MUPrivateFolder::discardAside(strStaging))
+        return putBack(tr("Cannot write project data."), strStaging, qt_error_string(errno));
     m_lsExtracted.clear();
     for (const QString& strRel : qAsConst(lsPlaced))
         m_lsExtracted << strFolder + QLatin1Char('/') + strRel;

@@ -1,6 +1,7 @@
 #include "model/io/muprojectfile.h"
 
 #include "model/io/mufilelocker.h"
+#include "model/io/mufoldertree.h"
 #include "model/io/muprivatefolder.h"
 #include "model/io/muproductname.h"
 #include "model/io/musafewrite.h"
@@ -33,6 +34,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace MUProjectFile {
 
 namespace {
@@ -45,6 +48,13 @@ QString projectFileTr(const char* pText)
 bool renameReplacing(const QString& strSource, const QString& strTarget)
 {
     return std::rename(QFile::encodeName(strSource).constData(), QFile::encodeName(strTarget).constData()) == 0;
+}
+
+// Removes the file (or link) strPath from its folder, opened as named.
+bool removeFromItsFolder(const QString& strPath)
+{
+    const QFileInfo info(strPath);
+    return MUFolderTree::removeFile(info.absolutePath(), info.fileName());
 }
 
 // Walks a project file's JSON without building anything, to find the text
@@ -828,23 +838,82 @@ bool switchToBackup(const QString& strProject)
     return true;
 }
 
-bool prepareBothCopy(const QString& strProject, QString* pstrCopyProject)
+bool prepareBothCopy(const QString& strProject, QString* pstrCopyProject, bool* pbAborted, MUFileFailure* pFailure)
 {
+    if (pbAborted)
+        *pbAborted = false;
     const QString strBackup = backupPath(strProject);
     const QString strCopy = bothProjectPath(strProject);
     const QString strCopyRes = resourceFolderPath(strCopy);
-    if (!hasBackup(strProject) || QFileInfo::exists(strCopy) || QFileInfo(strCopy).isSymLink()
-        || QFileInfo::exists(strCopyRes) || QFileInfo(strCopyRes).isSymLink())
-        return false;
-    const QString strRes = resourceFolderPath(strProject);
-    if (QFileInfo(strRes).isDir()) {
-        if (!IUtils::copyDir(strRes, strCopyRes))
-            return false;
-    } else if (!QDir().mkpath(strCopyRes)) {
+    if (!hasBackup(strProject)) {
+        if (pFailure)
+            *pFailure = MUFileFailure::ofErrno(strBackup, ENOENT);
         return false;
     }
-    if (!QFile::rename(strBackup, strCopy))
+    for (const QString& strTaken : {strCopy, strCopyRes}) {
+        if (QFileInfo::exists(strTaken) || MUSafeWrite::isLink(strTaken)) {
+            if (pFailure)
+                *pFailure = MUFileFailure::ofErrno(strTaken, EEXIST);
+            return false;
+        }
+    }
+    const QString strFolder = QFileInfo(strProject).absolutePath();
+    const QString strRes = resourceFolderName(strProject);
+    // Only a real folder is copied, below the project's folder without
+    // following a link: a received project's resource folder that is a
+    // link points elsewhere, and nothing it points at is read.
+    const bool bCopyRes = MUSafeWrite::isRealFolder(resourceFolderPath(strProject));
+    const MUFolderTree::Tally tally = bCopyRes ? MUFolderTree::measure(strFolder, strRes) : MUFolderTree::Tally();
+    struct stat folder {};
+    const uint nMode = ::stat(QFile::encodeName(bCopyRes ? resourceFolderPath(strProject) : strFolder).constData(),
+                              &folder) == 0
+        ? uint(folder.st_mode & 07777)
+        : 0755u;
+
+    // Copied into a folder of the act's own beside the project, behind one
+    // progress the author can abort, and given its name once complete: an
+    // abort or a failure leaves the folder as it was.
+    MULongTask::Act act(projectFileTr("Opening backup project..."), projectFileTr("Abort"),
+                        MULongTask::units(tally.nBytes, tally.nFiles), MUProgressSink::minimumBytesToShow());
+    MUPrivateFolder staging(strFolder, QStringLiteral("copy"));
+    if (!staging.isValid()) {
+        act.end();
+        if (pFailure)
+            *pFailure = {QString(), strFolder, staging.errorString()};
         return false;
+    }
+    MUFileFailure failure;
+    bool bCopied = true;
+    if (bCopyRes) {
+        act.run([&](MULongTask::Work& work) {
+            bCopied = MUFolderTree::copy(strFolder, strRes, staging.path(), QString(), &work, &failure);
+        });
+    }
+    const bool bCancelled = act.isCancelled();
+    act.end();
+    bool bPlaced = false;
+    if (bCopied && !bCancelled) {
+        // The backup takes the copy's name first: a rename that can be
+        // undone when the folder cannot take its own.
+        QFile backup(strBackup);
+        if (!backup.rename(strCopy)) {
+            failure = {QString(), strCopy, backup.errorString()};
+        } else if (!staging.keepAs(QFileInfo(strCopyRes).fileName(), nMode)) {
+            failure = {QString(), strCopyRes, staging.errorString()};
+            if (!renameReplacing(strCopy, strBackup))
+                qWarning() << "Cannot put the backup back at" << strBackup;
+        } else {
+            bPlaced = true;
+        }
+    }
+    staging.removeAfter(act);
+    if (!bPlaced) {
+        if (pbAborted)
+            *pbAborted = bCancelled;
+        if (pFailure)
+            *pFailure = bCancelled ? MUFileFailure() : failure;
+        return false;
+    }
     if (pstrCopyProject)
         *pstrCopyProject = strCopy;
     return true;
@@ -870,7 +939,10 @@ bool recoverBeforeOpening(const QString& strProject,
         return true;
     case RecoveryOpenBoth: {
         QString strCopy;
-        if (!prepareBothCopy(strProject, &strCopy) || !fnOpenCopy || !fnOpenCopy(strCopy))
+        bool bAborted = false;
+        const bool bMade = prepareBothCopy(strProject, &strCopy, &bAborted);
+        // An abort leaves the files as they were: the last saved project opens.
+        if (!bAborted && (!bMade || !fnOpenCopy || !fnOpenCopy(strCopy)))
             MUPromptService::information(strTitle, projectFileTr("Unable to open backup project."));
         return true;
     }
@@ -886,7 +958,7 @@ bool recoverBeforeOpening(const QString& strProject,
 
 bool discardBackup(const QString& strProject)
 {
-    return QFile::remove(backupPath(strProject));
+    return removeFromItsFolder(backupPath(strProject));
 }
 
 bool restoreLastSaved(const QString& strProject)
@@ -935,16 +1007,17 @@ bool cleanTempProject(const QString& strProject)
     const QString strFolder = QDir::cleanPath(fi.absolutePath());
     if (strFolder.isEmpty() || QDir(strFolder).isRoot())
         return false;
+    // Below the project's folder, never through a link: a resource folder
+    // that is a link goes itself, what it points at stays.
     bool bOk = true;
     if (fi.exists() || fi.isSymLink())
-        bOk = QFile::remove(strProject);
-    QString strRes;
-    if (!IUtils::safeChildPath(strFolder, resourceFolderName(strProject), &strRes))
+        bOk = MUFolderTree::removeFile(strFolder, fi.fileName());
+    const QString strRes = resourceFolderName(strProject);
+    if (!IUtils::isSafeFileName(strRes))
         return false;
-    if (QFileInfo(strRes).isSymLink())
-        return QFile::remove(strRes) && bOk;
-    if (QFileInfo::exists(strRes))
-        bOk = IUtils::removeDir(strRes) && bOk;
+    const QString strResPath = strFolder + QLatin1Char('/') + strRes;
+    if (QFileInfo::exists(strResPath) || MUSafeWrite::isLink(strResPath))
+        bOk = MUFolderTree::remove(strFolder, strRes) && bOk;
     return bOk;
 }
 
@@ -1140,7 +1213,7 @@ bool moveProject(MUProjectMove& move)
 
     // Keep the project as last saved, so the old place can get it back.
     const QString strOld = oldPath(strSource);
-    QFile::remove(strOld);
+    removeFromItsFolder(strOld);
     const bool bHadSaved = QFileInfo(strSource).isFile();
     MUFileFailure projectFailure;
     if (bHadSaved && !copyFileVerified(strSource, strOld, QString(), &projectFailure)) {
@@ -1148,14 +1221,14 @@ bool moveProject(MUProjectMove& move)
         return false;
     }
     if (!move.m_fnSaveInPlace || !move.m_fnSaveInPlace()) {
-        QFile::remove(strOld);
+        removeFromItsFolder(strOld);
         return false;
     }
     if (!copyFileVerified(strSource, strTarget, strTargetDir, &projectFailure)) {
         projectFailure.told(projectFileTr("Could not copy project file.")).report();
         return false;
     }
-    QFile::remove(backupPath(strTarget));
+    removeFromItsFolder(backupPath(strTarget));
     if (move.m_pLocker) {
         move.m_pLocker->unlock(strSource);
         move.m_pLocker->lock(strTarget);
@@ -1165,10 +1238,10 @@ bool moveProject(MUProjectMove& move)
         if (!renameReplacing(strOld, strSource))
             qWarning() << "Cannot put the last saved project back at" << strSource;
     } else {
-        QFile::remove(strSource);
+        removeFromItsFolder(strSource);
     }
     if (move.m_bTemp)
-        QFile::remove(strSource);
+        removeFromItsFolder(strSource);
 
     MUFileFailure folderFailure;
     if (IUtils::isSafeFileName(strR1) && !MUSafeWrite::makeFolder(strTargetDir, strR1, &folderFailure)) {
@@ -1225,14 +1298,17 @@ bool moveProject(MUProjectMove& move)
         if (bKeep && move.m_nOldFormat <= 1 && move.m_fnFormat && move.m_fnFormat() >= 2 && move.m_fnIsLegacyCopy
             && move.m_fnIsLegacyCopy(strFrom))
             bKeep = false;
-        if (!bKeep && !QFile::remove(strFrom))
-            qWarning() << "Cannot remove" << strFrom;
+        MUFileFailure removeFailure;
+        if (!bKeep && !MUFolderTree::removeFile(strSourceDir, strFrom, &removeFailure))
+            qWarning().noquote() << "Cannot remove" << removeFailure.text();
     }
 
-    if (move.m_bTemp) {
-        QString strOldRes;
-        if (IUtils::safeChildPath(strSourceDir, strR0, &strOldRes) && QFileInfo::exists(strOldRes))
-            IUtils::removeDir(strOldRes);
+    if (move.m_bTemp && IUtils::isSafeFileName(strR0)) {
+        const QString strOldRes = strSourceDir + QLatin1Char('/') + strR0;
+        MUFileFailure removeFailure;
+        if ((QFileInfo::exists(strOldRes) || MUSafeWrite::isLink(strOldRes))
+            && !MUFolderTree::remove(strSourceDir, strR0, &removeFailure))
+            qWarning().noquote() << "Cannot remove" << removeFailure.text();
     }
     return true;
 }

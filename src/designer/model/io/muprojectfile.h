@@ -126,9 +126,15 @@ RecoveryChoice askRecovery();
 // undone. False (nothing changed that matters) on failure.
 bool switchToBackup(const QString& strProject);
 // "Open Both": copies the resource folder to D/B-backup_res and renames the
-// backup to D/B-backup.murel. False when either exists already or a step
-// fails; the backup file itself is kept then.
-bool prepareBothCopy(const QString& strProject, QString* pstrCopyProject);
+// backup to D/B-backup.murel. The copy is a long act (MULongTask::Act, its
+// progress and Abort) into a private folder beside the project, which takes
+// its name once complete; it reads below the project's folder without
+// following a link (MUFolderTree::copy): a resource folder that is a link,
+// and every link inside one, is left out. False when either name exists
+// already, a step fails (*pFailure, optional, says where and why) or the
+// author aborted (*pbAborted); the backup file itself is kept then.
+bool prepareBothCopy(const QString& strProject, QString* pstrCopyProject, bool* pbAborted = nullptr,
+                     MUFileFailure* pFailure = nullptr);
 // "Open Last Saved": deletes the backup.
 bool discardBackup(const QString& strProject);
 // Closing a project opened from its backup without keeping it: P.old

@@ -1,17 +1,18 @@
 #include "model/io/musafewrite.h"
 
 #include "model/io/munofollow.h"
+#include "model/io/muprivatefolder.h"
 #include "model/services/mulongtask.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,12 @@ QString safeWriteTr(const char* pText)
 }
 
 std::function<void(const QString&)>& beforeWriteHook()
+{
+    static std::function<void(const QString&)> s_fnHook;
+    return s_fnHook;
+}
+
+std::function<void(const QString&)>& temporaryMadeHook()
 {
     static std::function<void(const QString&)> s_fnHook;
     return s_fnHook;
@@ -40,7 +47,7 @@ QString joined(const QString& strBase, const QString& strRelative)
     return strBase.endsWith(QLatin1Char('/')) ? strBase + strRelative : strBase + QLatin1Char('/') + strRelative;
 }
 
-void closeKeepingErrno(int nFd)
+void closeWriterFd(int nFd)
 {
     const int nError = errno;
     ::close(nFd);
@@ -173,15 +180,6 @@ bool splitFilePath(const QString& strBase, const QString& strPath, QString* pstr
     return true;
 }
 
-QByteArray temporaryName()
-{
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray baName(".murel-");
-    for (int i = 0; i < 12; ++i)
-        baName.append(kLetters[QRandomGenerator::system()->bounded(int(sizeof(kLetters) - 1))]);
-    return baName + ".tmp";
-}
-
 } // namespace
 
 namespace MUSafeWrite {
@@ -228,7 +226,7 @@ int openFolder(const QString& strBase, const QString& strRelative, bool bCreate,
     if (eResult != StepOpened) {
         if (eResult == StepMissing)
             setFailure(pFailure, cannotWrite(joined(strCleanBase, lsSteps.join(QLatin1Char('/'))), ENOENT));
-        closeKeepingErrno(nBaseFd);
+        closeWriterFd(nBaseFd);
         return -1;
     }
     if (nFd != nBaseFd)
@@ -291,10 +289,6 @@ bool writeFile(const QString& strBase, const QString& strPath, const QByteArray&
     return true;
 }
 
-namespace {
-
-// Copies source, open for reading and named strSource in failures, as the
-// file strPath below strBase (see copyFile).
 bool copyOpenFile(QFile& source, const QString& strSource, const QString& strBase, const QString& strPath,
                   MUFileFailure* pFailure, bool bCreateFolders, MULongTask::Work* pWork)
 {
@@ -335,8 +329,6 @@ bool copyOpenFile(QFile& source, const QString& strSource, const QString& strBas
     }
     return true;
 }
-
-} // namespace
 
 bool copyFile(const QString& strSource, const QString& strBase, const QString& strPath, MUFileFailure* pFailure,
               bool bCreateFolders, MULongTask::Work* pWork)
@@ -398,6 +390,11 @@ void setBeforeWriteHook(const std::function<void(const QString&)>& fnHook)
     beforeWriteHook() = fnHook;
 }
 
+void setTemporaryMadeHook(const std::function<void(const QString&)>& fnHook)
+{
+    temporaryMadeHook() = fnHook;
+}
+
 } // namespace MUSafeWrite
 
 // ---- MUSafeFile ----------------------------------------------------------
@@ -438,26 +435,43 @@ bool MUSafeFile::open(OpenMode eMode)
     m_nDirFd = MUSafeWrite::openFolder(m_strBase, strFolder, m_bCreateFolders, &m_failure);
     if (m_nDirFd < 0)
         return false;
+    // What a killed editor left in the folder goes before this one writes
+    // there.
+    MUPrivateFolder::sweepInAct(m_nDirFd, joined(m_strBase, strFolder));
     if (beforeWriteHook())
         beforeWriteHook()(strRelative);
     m_baName = QFile::encodeName(strName);
     for (int nTry = 0; nTry < 16 && m_nFd < 0; ++nTry) {
-        m_baTempName = temporaryName();
+        m_baTempName = MUPrivateFolder::newTemporaryName();
         m_nFd = ::openat(m_nDirFd, m_baTempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                          0666);
         if (m_nFd < 0 && errno != EEXIST)
             break;
     }
-    if (m_nFd < 0) {
+    if (m_nFd < 0)
+        m_baTempName.clear(); // none was made
+    struct stat st;
+    if (m_nFd < 0 || ::fstat(m_nFd, &st) != 0) {
         m_failure = cannotWrite(fileName(), errno);
-        ::close(m_nDirFd);
-        m_nDirFd = -1;
+        discard();
         return false;
     }
-    // A file that is replaced keeps its permissions, as with an edit in place.
-    struct stat st;
+    // The new file's permissions as the system gives them, unless it
+    // replaces a file, which keeps its own, as with an edit in place.
+    m_nMode = st.st_mode & 07777;
     if (::fstatat(m_nDirFd, m_baName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-        ::fchmod(m_nFd, st.st_mode & 07777);
+        m_nMode = st.st_mode & 07777;
+    // Private and locked while it is written, and marked as the editor's:
+    // should the editor be killed, the next use of the folder removes it.
+    if (::fchmod(m_nFd, 0600) != 0) {
+        m_failure = cannotWrite(fileName(), errno);
+        discard();
+        return false;
+    }
+    ::flock(m_nFd, LOCK_EX | LOCK_NB);
+    MUPrivateFolder::markTemporaryFile(m_nDirFd, m_nFd, &m_baTempName);
+    if (temporaryMadeHook())
+        temporaryMadeHook()(strRelative);
     return QIODevice::open(WriteOnly | Unbuffered);
 }
 
@@ -493,16 +507,24 @@ bool MUSafeFile::commit()
         discard();
         return false;
     }
-    // On disk before it takes the old file's place.
-    if (::fsync(m_nFd) != 0 || ::close(m_nFd) != 0) {
+    // On disk, with its permissions, before it takes the old file's
+    // place; locked until then (a copy of the descriptor holds the lock).
+    const int nLockFd = ::fsync(m_nFd) == 0 && ::fchmod(m_nFd, m_nMode) == 0 ? ::dup(m_nFd) : -1;
+    if (nLockFd < 0 || ::close(m_nFd) != 0) {
         m_failure = cannotWrite(fileName(), errno);
-        m_nFd = -1;
+        if (nLockFd >= 0) {
+            m_nFd = -1;
+            ::close(nLockFd);
+        }
         discard();
         return false;
     }
     m_nFd = -1;
-    if (::renameat(m_nDirFd, m_baTempName.constData(), m_nDirFd, m_baName.constData()) != 0) {
-        m_failure = cannotWrite(fileName(), errno);
+    const bool bRenamed = ::renameat(m_nDirFd, m_baTempName.constData(), m_nDirFd, m_baName.constData()) == 0;
+    const int nError = errno;
+    ::close(nLockFd);
+    if (!bRenamed) {
+        m_failure = cannotWrite(fileName(), nError);
         discard();
         return false;
     }
@@ -526,13 +548,14 @@ void MUSafeFile::leaveUnfinished()
 
 void MUSafeFile::discard()
 {
+    // Removed while it is still locked as this writer's.
+    if (m_nDirFd >= 0 && !m_baTempName.isEmpty())
+        ::unlinkat(m_nDirFd, m_baTempName.constData(), 0);
     if (m_nFd >= 0) {
         ::close(m_nFd);
         m_nFd = -1;
     }
     if (m_nDirFd >= 0) {
-        if (!m_baTempName.isEmpty())
-            ::unlinkat(m_nDirFd, m_baTempName.constData(), 0);
         ::close(m_nDirFd);
         m_nDirFd = -1;
     }

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QFile;
+
 namespace MULongTask {
 class Work;
 }
@@ -22,8 +24,9 @@ class Work;
 // folder is expected, leading to the author's own files); a link there
 // refuses the write before anything is written, and a missing
 // folder is made inside the folder just opened. The file is written to a
-// fresh temporary name in its folder, flushed to disk and renamed over the
-// final name: a link at that name is replaced, not followed, and the old file
+// fresh temporary name in its folder (private and marked as the editor's
+// while it is written, see MUPrivateFolder), flushed to disk and renamed
+// over the final name: a link at that name is replaced, not followed, and the old file
 // is replaced only once the new one is complete, so a crash or kill during a
 // save leaves the last saved file whole.
 namespace MUSafeWrite {
@@ -68,6 +71,11 @@ bool copyFileBelow(const QString& strSourceBase, const QString& strSource, const
                    const QString& strPath, MUFileFailure* pFailure = nullptr, bool bCreateFolders = true,
                    MULongTask::Work* pWork = nullptr);
 
+// The same for a file open for reading already (named strSource in
+// failures), such as one opened from the folder that holds it.
+bool copyOpenFile(QFile& source, const QString& strSource, const QString& strBase, const QString& strPath,
+                  MUFileFailure* pFailure = nullptr, bool bCreateFolders = true, MULongTask::Work* pWork = nullptr);
+
 // Moves the file strFrom below strFromBase to strTo below strToBase in one
 // rename (same disk), folders on both sides opened as above.
 bool moveFile(const QString& strFromBase, const QString& strFrom, const QString& strToBase, const QString& strTo,
@@ -82,6 +90,10 @@ bool isRealFolder(const QString& strPath);
 // about to be written, after its folder was opened and before the temporary
 // file is made. Empty to remove.
 void setBeforeWriteHook(const std::function<void(const QString&)>& fnHook);
+// Tests: called with the file's path below its base once its temporary
+// file is made and marked, before anything is written to it. Empty to
+// remove.
+void setTemporaryMadeHook(const std::function<void(const QString&)>& fnHook);
 
 } // namespace MUSafeWrite
 
@@ -131,6 +143,8 @@ private:
     QByteArray m_baTempName;
     int m_nDirFd = -1;
     int m_nFd = -1;
+    // The permissions the file takes once complete.
+    uint m_nMode = 0644;
     bool m_bCreateFolders = true;
     bool m_bWriteFailed = false;
 };

@@ -6,6 +6,7 @@
 #include "model/util/iutils.h"
 #include "model/document/mudocument.h"
 #include "model/io/mufilelocker.h"
+#include "model/io/mufoldertree.h"
 #include "model/document/musymbol.h"
 #include "model/io/mujson.h"
 #include "model/io/munofollow.h"
@@ -1180,7 +1181,7 @@ void MUResourceManager::cleanOldResources()
                 continue;
             const QString strPath = safeFilePath(strOld);
             if (!strPath.isEmpty() && QFileInfo(strPath).isFile())
-                QFile::remove(strPath);
+                MUFolderTree::removeFile(writeBaseFor(strPath), strPath);
         }
     }
     m_lsOldTempFiles.clear();

@@ -1,7 +1,5 @@
 #include "model/util/iutils.h"
 
-#include "model/io/musafewrite.h"
-
 #include "model/util/muroundhalfup.h"
 
 #include <QDir>
@@ -64,23 +62,6 @@ QString resolveComponents(const QString& strPath, int nDepth)
         strCurrent = strNext;
     }
     return strCurrent;
-}
-
-bool isRefusedForRemoval(const QString& strDir)
-{
-    if (strDir.trimmed().isEmpty())
-        return true;
-    const QString strClean = QDir::cleanPath(QFileInfo(strDir).absoluteFilePath());
-    const QString strReal = IUtils::resolvedPath(strDir);
-    const QStringList lsRefused = {QDir::rootPath(), QDir::cleanPath(QDir::homePath()),
-                                   IUtils::resolvedPath(QDir::homePath())};
-    for (const QString& strRefused : lsRefused) {
-        if (strRefused.isEmpty())
-            continue;
-        if (strClean == strRefused || strReal == strRefused)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -173,44 +154,6 @@ QString addBracketStringFontFamily(QString strFamily)
     return strFamily;
 }
 
-bool copyDir(const QString& strSource, const QString& strTarget)
-{
-    const QFileInfo sourceInfo(strSource);
-    if (!sourceInfo.isDir())
-        return false;
-    const QString strTargetClean = QDir::cleanPath(QFileInfo(strTarget).absoluteFilePath());
-    const QFileInfo targetInfo(strTargetClean);
-    if (!targetInfo.dir().exists())
-        return false;
-    // Copying a folder into itself would recurse into its own copy.
-    const QString strSourceReal = resolvedPath(strSource);
-    const QString strTargetReal = resolvedPath(strTargetClean);
-    if (strSourceReal.isEmpty() || strTargetReal.isEmpty() || strSourceReal == strTargetReal
-        || isPathInside(strSourceReal, strTargetReal))
-        return false;
-    if (!targetInfo.isDir() && !targetInfo.dir().mkdir(targetInfo.fileName()))
-        return false;
-
-    const QDir sourceDir(strSource);
-    const QDir targetDir(strTargetClean);
-    const QFileInfoList lsFiles = sourceDir.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Unsorted);
-    for (const QFileInfo& file : lsFiles) {
-        // Never over a file (or a link) already there; written without
-        // following a link.
-        const QString strCopy = targetDir.filePath(file.fileName());
-        if (QFileInfo::exists(strCopy) || MUSafeWrite::isLink(strCopy)
-            || !MUSafeWrite::copyFile(file.absoluteFilePath(), strTargetClean, file.fileName()))
-            return false;
-    }
-    const QFileInfoList lsDirs =
-        sourceDir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
-    for (const QFileInfo& dir : lsDirs) {
-        if (!IUtils::copyDir(dir.absoluteFilePath(), targetDir.filePath(dir.fileName())))
-            return false;
-    }
-    return true;
-}
-
 bool readWholeFile(QFileDevice& file, QByteArray* pData)
 {
     // Files under /proc and the like report size 0 yet have text; only a
@@ -222,34 +165,6 @@ bool readWholeFile(QFileDevice& file, QByteArray* pData)
     if (pData)
         *pData = baData;
     return true;
-}
-
-bool removeDir(const QString& strDir)
-{
-    if (isRefusedForRemoval(strDir)) {
-        qWarning() << "IUtils::removeDir: refusing to remove" << strDir;
-        return false;
-    }
-    const QFileInfo dirInfo(strDir);
-    if (dirInfo.isSymLink())
-        return QFile::remove(dirInfo.absoluteFilePath());
-    if (!dirInfo.isDir())
-        return false;
-    const QDir dir(dirInfo.absoluteFilePath());
-    const QFileInfoList lsEntries = dir.entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::DirsFirst);
-    for (const QFileInfo& entry : lsEntries) {
-        bool bOk;
-        if (entry.isSymLink())
-            bOk = QFile::remove(entry.absoluteFilePath());
-        else if (entry.isDir())
-            bOk = removeDir(entry.absoluteFilePath());
-        else
-            bOk = QFile::remove(entry.absoluteFilePath());
-        if (!bOk)
-            return false;
-    }
-    return QDir().rmdir(dirInfo.absoluteFilePath());
 }
 
 QStringList missingFolders(const QString& strPath)
@@ -340,11 +255,6 @@ bool safeRelativePath(const QString& strFolder, const QString& strRelative, QStr
 }
 
 } // namespace IUtils
-
-bool copyDir(const QString& strSource, const QString& strTarget)
-{
-    return IUtils::copyDir(strSource, strTarget);
-}
 
 int toQFontWeight(int nCssWeight)
 {

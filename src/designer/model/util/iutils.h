@@ -37,17 +37,6 @@ QString convert2ValidResourceName(QString strName);
 // comma) or already holds a single quote; double quotes are dropped.
 QString addBracketStringFontFamily(QString strFamily);
 
-// Copies the folder tree strSource into strTarget (created when missing; its
-// parent must exist). Regular files first, then subfolders; hidden entries and
-// symbolic links are skipped, existing files are never overwritten. Stops at
-// the first failure. A target inside the source is refused.
-bool copyDir(const QString& strSource, const QString& strTarget);
-
-// Deletes the folder and everything in it; true when it is gone. Symbolic
-// links inside are removed, never followed (a link given as strDir is removed
-// itself). An empty path, the root folder and the home folder are refused.
-bool removeDir(const QString& strDir);
-
 // strPath and those of its parent folders that do not exist, innermost
 // first: what making strPath would make.
 QStringList missingFolders(const QString& strPath);
@@ -88,7 +77,6 @@ bool safeRelativePath(const QString& strFolder, const QString& strRelative, QStr
 } // namespace IUtils
 
 // Free forms used across the code.
-bool copyDir(const QString& strSource, const QString& strTarget);
 // CSS font weight to QFont weight: <100 → 50, 100-349 → 25, 350-549 → 50,
 // 550-649 → 63, 650-749 → 75, 750+ → 87.
 int toQFontWeight(int nCssWeight);
