@@ -86,7 +86,9 @@ private slots:
             "record", "easing", "draw", "select", "clipboard", "clipboard", "symbol", "enter", "draw", "drag",
             "enter", "playback", "label", "trigger", "inspector", "elements", "arrange", "resource", "scene",
         };
-        const QStringList lsActs = lsScene + lsScene + lsScene;
+        // It ends with an edit: redo gives back the view of the last step,
+        // not a scene chosen after it.
+        const QStringList lsActs = lsScene + lsScene + lsScene + QStringList{"draw"};
         WindowFuzz::Session session(130, lsActs.size(), &TestWindowReplays::logLine);
         int nSteps = 0;
         const QString strError = session.runHistory(lsActs, &nSteps);

@@ -6,14 +6,18 @@
 // for tests/export/engines to compare with the model.
 //   node crossengine.mjs CASE.json [ENGINE…]
 //
-// CASE.json: {pages: [{name, html, phases: [{viewport: [w, h]?, click:
-// element name?, frames, ms, picture: path?}]}]}. A phase first resizes
-// the window or clicks the middle of the named element, then moves the
-// clock `frames` times by `ms`, sampling after each move (a first phase
-// sample also before the first move); with `picture` it ends with a
-// screenshot at that path, the engine's name and ".png" added. A sample: {phase, time (the document's), now
-// (the clock's), scene (index), stage (its place in the window), elements:
-// {name: values}}; a text element's values hold text: {family (the block's
+// CASE.json: {pages: [{name, html, phases: [{viewport: [w, h]?, container:
+// [w, h]?, click: element name?, frames, ms, picture: path?}]}]}. A phase
+// first resizes the window or the page's container (the stage's parent, as
+// a page that embeds the document narrower than the window) or clicks the
+// middle of the named element, then moves the clock `frames` times by
+// `ms`, sampling after each move (a first phase sample also before the
+// first move); with `picture` it ends with a screenshot at that path, the
+// engine's name and ".png" added. A sample: {phase, time (the document's),
+// now (the clock's), scene (index), stage (its place in the window),
+// stageSize (its own width and height), elements: {name: values}}, the
+// elements of a symbol named after their instance ("Instance/Element");
+// a text element's values hold text: {family (the block's
 // computed font-family), width (of its laid-out words, stage pixels),
 // lastFamilyWidth (of the same words in the list's last family alone), runs
 // ({title: the same three} for each part of the text that has a title)}.
@@ -67,16 +71,21 @@ const clockedPage = async (html) => {
   return pathToFileURL(file).href;
 };
 
-// In the page: the drawn values of every named element of the document's
-// scene (symbol contents left out), with its border box in stage pixels.
+// In the page: the drawn values of every named element, with its border
+// box in stage pixels; inside a symbol under its instance's name.
 const sample = () => {
   const stage = document.querySelector('.murel-stage');
   const s = stage.getBoundingClientRect();
   const scale = s.width / stage.offsetWidth;
   const doc = window.OrvikMurel.getDocument();
   const elements = {};
+  const nameOf = (el) => {
+    const symbol = el.parentElement?.closest('.murel-symbol');
+    const instance = symbol?.closest('.murel-element[data-name]');
+    return instance ? `${nameOf(instance)}/${el.dataset.name}` : el.dataset.name;
+  };
   for (const el of stage.querySelectorAll('.murel-element[data-name]')) {
-    if (el.dataset.kind === '8' || el.closest('.murel-symbol')) continue;
+    if (el.dataset.kind === '8') continue;
     const st = el.style;
     const cs = getComputedStyle(el);
     const r = el.getBoundingClientRect();
@@ -109,7 +118,7 @@ const sample = () => {
       for (const run of block.querySelectorAll('[title]')) runs[run.getAttribute('title')] = measure(run);
       text = { ...measure(block), runs };
     }
-    elements[el.dataset.name] = {
+    elements[nameOf(el)] = {
       text,
       left: st.left, top: st.top, width: st.width, height: st.height, opacity: st.opacity, transform: st.transform,
       clipPath: st.clipPath, filter: st.filter.replace(/url\([^)]*\)/, () => `blur(${gauss?.getAttribute('stdDeviation')}px)`),
@@ -117,7 +126,10 @@ const sample = () => {
       box: [(r.left - s.left) / scale, (r.top - s.top) / scale, r.width / scale, r.height / scale],
     };
   }
-  return { time: doc.getMainTimeline()?.getTime() ?? null, now: window.murelVirtualClock.now, scene: doc.getSceneIndex(), stage: [s.left, s.top], elements };
+  return {
+    time: doc.getMainTimeline()?.getTime() ?? null, now: window.murelVirtualClock.now, scene: doc.getSceneIndex(),
+    stage: [s.left, s.top], stageSize: [stage.offsetWidth, stage.offsetHeight], elements,
+  };
 };
 
 const middleOf = (name) => {
@@ -145,6 +157,14 @@ const playPage = async (engine, page) => {
         await tab.setViewport({ width: phase.viewport[0], height: phase.viewport[1] });
         await tab.evaluate(() => window.murelVirtualClock.settle());
       }
+      if (phase.container) {
+        await tab.evaluate(([w, h]) => {
+          const container = document.querySelector('.murel-stage').parentElement;
+          container.style.width = `${w}px`;
+          container.style.height = `${h}px`;
+        }, phase.container);
+        await tab.evaluate(() => window.murelVirtualClock.settle());
+      }
       if (phase.click) {
         await tab.evaluate(() => window.murelVirtualClock.settle());
         const [x, y] = await tab.evaluate(middleOf, phase.click);
@@ -156,7 +176,9 @@ const playPage = async (engine, page) => {
           () => `${page.name}: the click on "${phase.click}" did not reach the page`,
         );
       }
-      if (index === 0 || phase.viewport || phase.click) samples.push({ phase: index, ...(await tab.evaluate(sample)) });
+      if (index === 0 || phase.viewport || phase.container || phase.click) {
+        samples.push({ phase: index, ...(await tab.evaluate(sample)) });
+      }
       for (let i = 0; i < phase.frames; ++i) {
         await tab.evaluate((ms) => window.murelVirtualClock.frame(ms), phase.ms);
         samples.push({ phase: index, ...(await tab.evaluate(sample)) });

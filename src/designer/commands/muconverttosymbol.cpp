@@ -4,8 +4,6 @@
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "model/animation/muanimation.h"
-#include "model/animation/mukeyframe.h"
-#include "model/animation/mukeyvalue.h"
 #include "model/animation/muplayback.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
@@ -26,7 +24,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMap>
-#include <QRectF>
+#include <QSizeF>
 #include <QtMath>
 
 namespace {
@@ -114,202 +112,64 @@ void copyTimelineSettings(const MUTimeline *pFrom, MUTimeline *pTo)
     pTo->setPixelPerSec(pFrom->getPixelPerSec());
 }
 
-// The selection's box in each layout of the source symbol.
-using LayoutBoxes = QMap<LayoutKey, QRectF>;
-
-// An element's border box as its parent shows it, transforms included,
-// measured from the parent's content box, where left and top start.
-QRectF shownBox(MUElement *pElement, LayoutKey layout)
+// Left and top 0 %, width and height 100 %: the instance covers its
+// parent's content box in every layout, so that a responsive symbol picks
+// the layout its instance's stage shows.
+void fillParent(MUElement *pElement)
 {
-    // A box that is only moved is taken exactly: the single-precision
-    // matrices would leave crumbs in the copies' positions.
-    if (pElement->getTransformMatrix(layout).isTranslation())
-        return QRectF(pElement->getComputedLeft(layout) + pElement->getTranslateX(layout),
-                      pElement->getComputedTop(layout) + pElement->getTranslateY(layout),
-                      pElement->getComputedTotalW(layout), pElement->getComputedTotalH(layout));
-    MUElement *pParent = pElement->getParent();
-    const double dOffset = pParent ? pParent->getContentBoxOffset(layout) : 0.0;
-    return pElement->getBoundaryRect(layout).translated(-dOffset, -dOffset);
+    pElement->setCoordinateType(MU::TopLeft);
+    pElement->setUnitX(MU::UnitPercent);
+    pElement->setUnitY(MU::UnitPercent);
+    pElement->setUnitW(MU::UnitPercent);
+    pElement->setUnitH(MU::UnitPercent);
+    pElement->setPositionX(0);
+    pElement->setPositionY(0);
+    pElement->setSizeW(1.0);
+    pElement->setSizeH(1.0);
 }
 
-// The union of the elements' boxes; elements of no size count too.
-QRectF selectionBox(const QList<MUElement *> &lsElements, LayoutKey layout)
-{
-    QRectF rcBox;
-    bool bFirst = true;
-    for (MUElement *pElement : lsElements) {
-        const QRectF rc = shownBox(pElement, layout);
-        if (bFirst) {
-            rcBox = rc;
-            bFirst = false;
-            continue;
-        }
-        const double dLeft = qMin(rcBox.left(), rc.left());
-        const double dTop = qMin(rcBox.top(), rc.top());
-        rcBox = QRectF(dLeft, dTop, qMax(rcBox.right(), rc.right()) - dLeft, qMax(rcBox.bottom(), rc.bottom()) - dTop);
-    }
-    return rcBox;
-}
+// The size of the selection's parent's content box in each layout of the
+// source symbol: the instance's box, and the symbol's stage.
+using LayoutSizes = QMap<LayoutKey, QSizeF>;
 
-// Places the element in px at the box of each layout: the instance on the
-// scene, the symbol's scene on its stage. Outside the base layout a value
-// of its own overrides the base layout's.
-void placeAtBox(MUElement *pElement, const LayoutBoxes &boxes)
+// The symbol's scene in px at the stage's size in each layout: the player
+// takes a symbol's stage size from its first scene's box. Outside the base
+// layout a size of its own overrides the base layout's.
+void sizeScene(MUScene *pScene, const LayoutSizes &sizes)
 {
-    const QRectF rcBase = boxes.value(LayoutKey(0, 0));
-    for (auto it = boxes.begin(); it != boxes.end(); ++it) {
+    const QSizeF base = sizes.value(LayoutKey(0, 0));
+    for (auto it = sizes.begin(); it != sizes.end(); ++it) {
         const LayoutKey layout = it.key();
-        const QRectF &rc = it.value();
-        pElement->setCoordinateType(MU::TopLeft, layout);
-        pElement->setUnitX(MU::UnitPx, layout);
-        pElement->setUnitY(MU::UnitPx, layout);
-        pElement->setUnitW(MU::UnitPx, layout);
-        pElement->setUnitH(MU::UnitPx, layout);
-        const double dBorder = pElement->getContentBoxOffset(layout);
-        pElement->setSizeW(qMax(0.0, rc.width() - 2 * dBorder), layout);
-        pElement->setSizeH(qMax(0.0, rc.height() - 2 * dBorder), layout);
-        pElement->setPositionX(rc.left(), layout);
-        pElement->setPositionY(rc.top(), layout);
+        pScene->setCoordinateType(MU::TopLeft, layout);
+        pScene->setUnitX(MU::UnitPx, layout);
+        pScene->setUnitY(MU::UnitPx, layout);
+        pScene->setUnitW(MU::UnitPx, layout);
+        pScene->setUnitH(MU::UnitPx, layout);
+        pScene->setPositionX(0, layout);
+        pScene->setPositionY(0, layout);
+        pScene->setSizeW(it.value().width(), layout);
+        pScene->setSizeH(it.value().height(), layout);
         if (layout == LayoutKey(0, 0))
             continue;
-        const int anIds[] = {MU::PropLeft, MU::PropTop, MU::PropWidth, MU::PropHeight};
-        const double adNow[] = {rc.left(), rc.top(), rc.width(), rc.height()};
-        const double adBase[] = {rcBase.left(), rcBase.top(), rcBase.width(), rcBase.height()};
-        for (int i = 0; i < 4; ++i) {
-            if (!isNearlyEqual(adNow[i], adBase[i]))
-                pElement->setInherit(anIds[i], false, layout);
-        }
+        if (!isNearlyEqual(it.value().width(), base.width()))
+            pScene->setInherit(MU::PropWidth, false, layout);
+        if (!isNearlyEqual(it.value().height(), base.height()))
+            pScene->setInherit(MU::PropHeight, false, layout);
     }
 }
 
-// How the stored values of one property move when an element changes
-// parent: key values follow the stored value, in px or as a share of the
-// parent.
-struct StoredMove {
-    double dOld = 0.0;
-    double dNew = 0.0;
-    double dOldScale = 1.0;
-    double dNewScale = 1.0;
-
-    QVariant moved(const QVariant &vValue) const
-    {
-        // A missing value (a key value without its value on arrival) stays
-        // missing.
-        if (!vValue.isValid() || dNewScale == 0.0)
-            return vValue;
-        const double dShift = dNew * dNewScale - dOld * dOldScale;
-        return QVariant((vValue.toDouble() * dOldScale + dShift) / dNewScale);
-    }
-    // Whether both move every value alike (they are linear).
-    bool isSameAs(const StoredMove &other) const
-    {
-        for (double d : {0.0, 1.0}) {
-            if (!isNearlyEqual(moved(d).toDouble(), other.moved(d).toDouble()))
-                return false;
-        }
-        return true;
-    }
-};
-
-void moveKeyValues(MUKeyframe *pKeyframe, const StoredMove &move)
-{
-    if (!pKeyframe)
-        return;
-    for (MUKeyValue *pKeyValue : pKeyframe->getKeyValues())
-        pKeyframe->changeKeyValue(pKeyValue, move.moved(pKeyValue->getValue()), move.moved(pKeyValue->getValueMinus()));
-}
-
-// Re-expresses a copy, now at the top level of the symbol's scene, in the
-// frame of the selection's box, layout by layout: its position (and any
-// share of the parent) in its record and every key value of those
-// properties on the symbol's timelines, so that it shows where its source
-// showed at every time. Reads the source, which still stands in its scene.
-void moveIntoBox(MUElement *pSource, MUElement *pCopy, const LayoutBoxes &boxes, const QList<MUTimeline *> &lsTimelines)
-{
-    // Left and right offsets (top and bottom) share one stored value; an
-    // element animates the one of its anchor.
-    struct Axis {
-        MU::ElementProperty eId;
-        MU::ElementProperty eTwin;
-        StoredMove move;
-    };
-    auto scale = [](StoredMove &move, bool bPercent, double dOldParent, double dNewParent) {
-        move.dOldScale = bPercent ? dOldParent : 1.0;
-        move.dNewScale = bPercent ? dNewParent : 1.0;
-    };
-    QMap<int, StoredMove> mapBase;
-    for (auto it = boxes.begin(); it != boxes.end(); ++it) {
-        const LayoutKey layout = it.key();
-        const QRectF &rc = it.value();
-        if (!pCopy->getLayoutProperty(layout))
-            continue;
-        const double dOldW = pSource->getParentComputedW(layout);
-        const double dOldH = pSource->getParentComputedH(layout);
-        Axis axes[] = {{MU::PropLeft, MU::PropRight, {}},
-                       {MU::PropTop, MU::PropBottom, {}},
-                       {MU::PropWidth, MU::PropWidth, {}},
-                       {MU::PropHeight, MU::PropHeight, {}}};
-        axes[0].move.dOld = pCopy->getPositionX(layout);
-        axes[1].move.dOld = pCopy->getPositionY(layout);
-        axes[2].move.dOld = pCopy->getSizeW(layout);
-        axes[3].move.dOld = pCopy->getSizeH(layout);
-        scale(axes[0].move, pCopy->getUnitX(layout) == MU::UnitPercent, dOldW, rc.width());
-        scale(axes[1].move, pCopy->getUnitY(layout) == MU::UnitPercent, dOldH, rc.height());
-        scale(axes[2].move, pCopy->getUnitW(layout) == MU::UnitPercent, dOldW, rc.width());
-        scale(axes[3].move, pCopy->getUnitH(layout) == MU::UnitPercent, dOldH, rc.height());
-
-        // Sizes first: a right or bottom offset is measured past the size.
-        if (pCopy->getUnitW(layout) == MU::UnitPercent)
-            pCopy->setComputedW(pSource->getComputedW(layout), layout);
-        if (pCopy->getUnitH(layout) == MU::UnitPercent)
-            pCopy->setComputedH(pSource->getComputedH(layout), layout);
-        pCopy->setComputedLeft(pSource->getComputedLeft(layout) - rc.left(), layout);
-        pCopy->setComputedTop(pSource->getComputedTop(layout) - rc.top(), layout);
-        axes[0].move.dNew = pCopy->getPositionX(layout);
-        axes[1].move.dNew = pCopy->getPositionY(layout);
-        axes[2].move.dNew = pCopy->getSizeW(layout);
-        axes[3].move.dNew = pCopy->getSizeH(layout);
-
-        // A layout that moves a value otherwise than the base layout cannot
-        // follow the base layout's value or animation of it any longer.
-        const bool bBase = layout == LayoutKey(0, 0);
-        for (const Axis &axis : axes) {
-            if (bBase)
-                mapBase.insert(axis.eId, axis.move);
-            const bool bOwn = !bBase && !(mapBase.contains(axis.eId) && mapBase.value(axis.eId).isSameAs(axis.move));
-            if (bOwn)
-                pCopy->setInherit(axis.eId, false, layout);
-            for (MUTimeline *pTimeline : lsTimelines) {
-                MUAnimation *pAnimation = pTimeline->getAnimation(pCopy, layout);
-                if (!pAnimation)
-                    continue;
-                QVector<MU::ElementProperty> vProps{axis.eId};
-                if (axis.eTwin != axis.eId)
-                    vProps << axis.eTwin;
-                for (MU::ElementProperty eProp : qAsConst(vProps)) {
-                    MUKeyframe *pKeyframe = pAnimation->getKeyframe(eProp);
-                    if (!pKeyframe)
-                        continue;
-                    moveKeyValues(pKeyframe, axis.move);
-                    if (bOwn)
-                        pAnimation->setPropInherit(eProp, false);
-                }
-            }
-        }
-    }
-}
-
-// The new symbol with one scene holding copies of the selection.
-// Its stage is the selection's box, and the copies keep their places
-// relative to it.
+// The new symbol with one scene holding copies of the selection. Its stage
+// is the selection's parent's content box, in which the copies keep their
+// own places, sizes and key values in every layout: they show and play as
+// their sources did.
 MUSymbol *buildSymbol(MUDocument *pDocument, const Source &s, const QList<MUElement *> &lsSelected,
-                      const LayoutBoxes &boxes)
+                      const LayoutSizes &sizes)
 {
     auto *pSymbol = new MUSymbol();
     pSymbol->setResourceManager(pDocument->getResourceManager());
-    const QRectF rcBase = boxes.value(LayoutKey(0, 0));
-    pSymbol->setWidth(qMax(1, qCeil(rcBase.width())));
-    pSymbol->setHeight(qMax(1, qCeil(rcBase.height())));
+    const QSizeF base = sizes.value(LayoutKey(0, 0));
+    pSymbol->setWidth(qMax(1, qCeil(base.width())));
+    pSymbol->setHeight(qMax(1, qCeil(base.height())));
     if (MUBreakpointManager *pBreakpoints = s.pSymbol->getBreakpointManager()) {
         delete pSymbol->getBreakpointManager();
         pSymbol->setBreakpointManager(pBreakpoints->clone());
@@ -320,12 +180,7 @@ MUSymbol *buildSymbol(MUDocument *pDocument, const Source &s, const QList<MUElem
     if (MUBackground *pBackground = pScene->getBackground())
         pBackground->setFillStyle(MUBackground::FillNone);
     pScene->prepareLayoutProperty(layoutKeys(s.pSymbol, true), false, LayoutKey(0, 0));
-    // The scene in px at the box's size: the player takes a symbol's stage
-    // size from its first scene's box.
-    LayoutBoxes stages;
-    for (auto it = boxes.begin(); it != boxes.end(); ++it)
-        stages.insert(it.key(), QRectF(QPointF(0, 0), it.value().size()));
-    placeAtBox(pScene, stages);
+    sizeScene(pScene, sizes);
     pSymbol->getSceneManager()->addScene(pScene, -1);
     pScene->setSelected(true);
 
@@ -358,7 +213,6 @@ MUSymbol *buildSymbol(MUDocument *pDocument, const Source &s, const QList<MUElem
             static_cast<MUFreeFormShape *>(pCopy)->setEditPoint(false);
         pScene->addElement(pCopy, -1, nullptr);
         cloneAnimation(pElement, pCopy, mapTimelines);
-        moveIntoBox(pElement, pCopy, boxes, pNewTimelines->getTimelines());
     }
     if (s.pCurrent)
         pNewTimelines->getMainTimeline()->setCurrentTime(s.pCurrent->getCurrentTime());
@@ -404,12 +258,12 @@ bool MUConvertToSymbol::convert(MUDocument *pDocument, const QString &strName, b
     const int nIndex = pParent ? pParent->getChildIndex(lsSelected.first()) : -1;
     const int nTime = s.pCurrent ? s.pCurrent->getCurrentTime() : 0;
 
-    // The instance takes the selection's box as it shows now, in each layout.
-    LayoutBoxes boxes;
+    LayoutSizes sizes;
     for (const LayoutKey &layout : layoutKeys(s.pSymbol, true))
-        boxes.insert(layout, selectionBox(lsSelected, layout));
+        sizes.insert(layout, QSizeF(lsSelected.first()->getParentComputedW(layout),
+                                    lsSelected.first()->getParentComputedH(layout)));
 
-    MUSymbol *pSymbol = buildSymbol(pDocument, s, lsSelected, boxes);
+    MUSymbol *pSymbol = buildSymbol(pDocument, s, lsSelected, sizes);
     auto *pResource = new MUResource();
     pResource->setType(MUResource::ResourceSymbol);
     pResource->setName(strName);
@@ -434,8 +288,8 @@ bool MUConvertToSymbol::convert(MUDocument *pDocument, const QString &strName, b
     auto *pInstance = new MUSymbolElement();
     pInstance->initDefault();
     pInstance->setName(strName);
+    fillParent(pInstance);
     pInstance->prepareLayoutProperty(layoutKeys(s.pSymbol, false), false, LayoutKey(0, 0));
-    placeAtBox(pInstance, boxes);
     pInstance->setCurrentLayoutID(s.pSymbol->getCurrentLayoutId(true));
     pInstance->setSymbolResource(pResource);
     if (s.pCurrent)

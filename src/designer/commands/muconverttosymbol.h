@@ -8,10 +8,11 @@ class QObject;
 
 // Turning the selection of the current scene into a symbol: the copies go
 // into a new symbol resource of the project, and one instance of it takes
-// their place, as one undoable command. The instance covers the box that
-// the selection shows at the playhead (per layout); the symbol's stage is
-// that box, and the copies and every key value of their position are
-// measured from it, so the scene shows and plays as before.
+// their place, as one undoable command. The instance covers its parent's
+// content box in every layout and the symbol keeps the project's
+// breakpoints, so that the symbol shows the layout its stage shows; the
+// copies keep their own records and key values in every layout, measured
+// from that same box, so the scene shows and plays as before.
 namespace MUConvertToSymbol {
 
 enum class NameCheck { Usable, Empty, Taken };

@@ -234,21 +234,25 @@ private slots:
         QCOMPARE(pGroup->getChildren().size(), 2);
         auto *pInstance = dynamic_cast<MUSymbolElement *>(pGroup->getChildren().at(1));
         QVERIFY(pInstance);
-        // The copies stand at the top level of the symbol's scene, placed
-        // relative to the box of x and y, which the instance takes in the
-        // group.
+        // The copies stand at the top level of the symbol's scene with their
+        // own coordinates; the instance covers the group, the copies'
+        // parent before, so that they show where they were.
         MUScene *pInner = f.symbolOf(pInstance)->getSceneManager()->getCurrentScene();
         QCOMPARE(pInner->getChildren().size(), 2);
-        QCOMPARE(pInner->getChildren().at(0)->getComputedLeft(kBase), 0.0);
-        QCOMPARE(pInner->getChildren().at(1)->getComputedLeft(kBase), 40.0);
-        QCOMPARE(pInstance->getComputedLeft(kBase), 40.0);
-        QCOMPARE(pInstance->getComputedTop(kBase), 50.0);
-        QCOMPARE(pInstance->getComputedW(kBase), 60.0);
+        QCOMPARE(pInner->getChildren().at(0)->getComputedLeft(kBase), 40.0);
+        QCOMPARE(pInner->getChildren().at(1)->getComputedLeft(kBase), 80.0);
+        QCOMPARE(pInner->getChildren().at(1)->getComputedTop(kBase), 50.0);
+        QCOMPARE(pInstance->getComputedLeft(kBase), 0.0);
+        QCOMPARE(pInstance->getComputedTop(kBase), 0.0);
+        QCOMPARE(pInstance->getComputedW(kBase), pGroup->getComputedW(kBase));
+        QCOMPARE(pInstance->getComputedH(kBase), pGroup->getComputedH(kBase));
+        QCOMPARE(pInner->getComputedW(kBase), pGroup->getComputedW(kBase));
     }
 
     // The new symbol opens as the author was working: from the base layout
     // on its base layout, whatever the instance's size; from a responsive
-    // layout in the layout its instance shows there. Neither a switch of the
+    // layout in the layout its instance shows there, which covers the
+    // stage whatever the selection's size. Neither a switch of the
     // project's layout nor leaving, reopening, undo or redo moves it.
     void aNewSymbolOpensOnTheAuthorsLayout_data()
     {
@@ -256,11 +260,12 @@ private slots:
         QTest::addColumn<double>("dLeftOfB");
         QTest::addColumn<bool>("bOpensResponsive");
         QTest::addColumn<int>("nOpensH");
-        // The breakpoint is at 500 px; the selection is 140 or 620 px wide.
+        // The breakpoint is at 500 px, the stage 800 px wide; the selection
+        // is 140 or 620 px wide.
         QTest::newRow("base layout, narrow selection") << false << 120.0 << false << 0;
         QTest::newRow("base layout, wide selection") << false << 600.0 << false << 0;
         QTest::newRow("responsive layout, wide selection") << true << 600.0 << true << 1;
-        QTest::newRow("responsive layout, narrow selection") << true << 120.0 << true << 0;
+        QTest::newRow("responsive layout, narrow selection") << true << 120.0 << true << 1;
     }
     void aNewSymbolOpensOnTheAuthorsLayout()
     {

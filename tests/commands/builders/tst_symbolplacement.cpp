@@ -4,6 +4,7 @@
 #include "tst_groupingfixture.h"
 
 #include "commands/muconverttosymbol.h"
+#include "responsivebanner.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
 #include "model/elements/muautoshape.h"
@@ -117,35 +118,35 @@ private slots:
         QVERIFY(qAbs(rcAtConversion.left() - dLeftAtConversion) < 1e-3);
         QVERIFY(MUConvertToSymbol::convert(&scene.document, "star symbol", true, nullptr));
 
-        // The instance is the star's box at the time of conversion, in
-        // every layout.
+        // The instance covers the scene in every layout, so that the symbol
+        // shows the layout the stage shows.
         MUSymbolElement *pInstance = scene.instance();
         QVERIFY(pInstance);
-        QVERIFY2(compareBoxes({rcAtConversion}, {Fixture::sceneBox(pInstance, kBase)}).isEmpty(),
-                 qPrintable(describeStarRect(Fixture::sceneBox(pInstance, kBase))));
-        QVERIFY2(compareBoxes({rcNarrow}, {Fixture::sceneBox(pInstance, kNarrow)}).isEmpty(),
-                 qPrintable(describeStarRect(Fixture::sceneBox(pInstance, kNarrow))));
+        for (const LayoutKey &layout : {kBase, kNarrow}) {
+            const QRectF rcScene(0, 0, scene.pScene->getComputedW(layout), scene.pScene->getComputedH(layout));
+            QVERIFY2(compareBoxes({rcScene}, {Fixture::sceneBox(pInstance, layout)}).isEmpty(),
+                     qPrintable(describeStarRect(Fixture::sceneBox(pInstance, layout))));
+        }
         MUSymbol *pSymbol =
             scene.document.getResourceManager()->getSymbolForResource(pInstance->getSymbolResource());
         QVERIFY(pSymbol);
         MUScene *pInner = pSymbol->getSceneManager()->getCurrentScene();
         QCOMPARE(pInner->getChildren().size(), 1);
-        // The symbol's stage is the box; its scene measures it in px, so
+        // The symbol's stage is the scene's; its scene measures it in px, so
         // the player finds the stage size in the scene's box.
         QCOMPARE(pInner->getUnitW(kBase), MU::UnitPx);
-        QVERIFY(qAbs(pInner->getComputedW(kBase) - rcAtConversion.width()) < 1e-3);
-        QVERIFY(qAbs(pInner->getComputedH(kBase) - rcAtConversion.height()) < 1e-3);
-        QCOMPARE(pSymbol->getWidth(), qCeil(rcAtConversion.width()));
-        QCOMPARE(pSymbol->getHeight(), qCeil(rcAtConversion.height()));
+        QVERIFY(qAbs(pInner->getComputedW(kBase) - scene.pScene->getComputedW(kBase)) < 1e-3);
+        QVERIFY(qAbs(pInner->getComputedH(kBase) - scene.pScene->getComputedH(kBase)) < 1e-3);
+        QCOMPARE(pSymbol->getWidth(), qCeil(scene.pScene->getComputedW(kBase)));
+        QCOMPARE(pSymbol->getHeight(), qCeil(scene.pScene->getComputedH(kBase)));
 
-        // Inside the symbol the star stands at the box's corner at the time
-        // of conversion, and every key value moved with it.
+        // Inside the symbol the star stands where it stood at the time of
+        // conversion, in every layout.
         MUElement *pCopy = pInner->getChildren().first();
-        for (const LayoutKey &layout : {kBase, kNarrow}) {
-            const QPointF pt(pCopy->getComputedLeft(layout), pCopy->getComputedTop(layout));
-            QVERIFY2(qAbs(pt.x()) < 1e-3 && qAbs(pt.y()) < 1e-3,
-                     qPrintable(QStringLiteral("%1, %2").arg(pt.x()).arg(pt.y())));
-        }
+        const QRectF rcCopy = Fixture::sceneBox(pCopy, kBase);
+        QVERIFY2(compareBoxes({rcAtConversion}, {rcCopy}).isEmpty(), qPrintable(describeStarRect(rcCopy)));
+        QVERIFY2(compareBoxes({rcNarrow}, {Fixture::sceneBox(pCopy, kNarrow)}).isEmpty(),
+                 qPrintable(describeStarRect(Fixture::sceneBox(pCopy, kNarrow))));
         MUTimeline *pInnerMain = pInner->getTimelineManager()->getMainTimeline();
         QCOMPARE(pInnerMain->getCurrentTime(), nConvertAt);
         MUAnimation *pInnerAnimation = pInnerMain->getAnimation(pCopy, kBase);
@@ -154,9 +155,9 @@ private slots:
         QVERIFY(pKeyframe);
         QCOMPARE(pKeyframe->getKeyValues().size(), 2);
         if (box.eAnchor == MU::TopLeft && box.eUnitX == MU::UnitPx) {
-            // Plain lefts in px: each key value moved by the box's left.
-            QCOMPARE(pKeyframe->getKeyValues().at(0)->getValue().toDouble(), 54.0 - dLeftAtConversion);
-            QCOMPARE(pKeyframe->getKeyValues().at(1)->getValue().toDouble(), 388.0 - dLeftAtConversion);
+            // Plain lefts in px: the key values as recorded.
+            QCOMPARE(pKeyframe->getKeyValues().at(0)->getValue().toDouble(), 54.0);
+            QCOMPARE(pKeyframe->getKeyValues().at(1)->getValue().toDouble(), 388.0);
         }
 
         for (int i = 0; i < lsTimes.size(); ++i) {
@@ -167,6 +168,92 @@ private slots:
                                     .arg(describeStarRect(lsBefore.at(i)), describeStarRect(rcAfter))));
         }
         QVERIFY(compareBoxes({rcNarrow}, {convertedStarBoxAt(scene, pInner, 0, kNarrow)}).isEmpty());
+    }
+
+    // A responsive banner converted while any of its layouts shows: in
+    // every layout the instance covers the stage and the symbol has the
+    // project's breakpoints, so that it shows the layout the stage shows,
+    // and there each copy has its source's box and motion.
+    void responsiveBannerKeepsEveryLayoutsContent_data()
+    {
+        QTest::addColumn<int>("nShown");
+        for (const ResponsiveBanner::Breakpoint &breakpoint : ResponsiveBanner::kBreakpoints)
+            QTest::addRow("converted in layout %d", breakpoint.nId) << breakpoint.nId;
+    }
+    void responsiveBannerKeepsEveryLayoutsContent()
+    {
+        QFETCH(int, nShown);
+        MUDocument document;
+        auto *pScene = new MUScene();
+        pScene->initDefault();
+        document.getSceneManager()->addScene(pScene, -1);
+        pScene->setSelected(true);
+        const QList<MUElement *> lsSources = ResponsiveBanner::build(&document);
+        document.setResponsiveMode(true);
+        document.setCurrentLayoutId(LayoutKey(nShown, 0));
+        const QVector<LayoutKey> vLayouts = document.getBreakpointManager()->getAllBreakpointIds(true);
+        auto boxOf = [](MUElement *pElement, LayoutKey layout) {
+            return QRectF(pElement->getComputedLeft(layout), pElement->getComputedTop(layout),
+                          pElement->getComputedW(layout), pElement->getComputedH(layout));
+        };
+        auto keysOf = [](MUTimeline *pTimeline, MUElement *pElement, LayoutKey layout) {
+            QList<double> ls;
+            MUAnimation *pAnimation = pTimeline->getAnimation(pElement, layout);
+            MUKeyframe *pKeyframe = pAnimation ? pAnimation->getKeyframe(MU::PropLeft) : nullptr;
+            for (MUKeyValue *pKey : pKeyframe ? pKeyframe->getKeyValues() : QList<MUKeyValue *>())
+                ls << pKey->getTime() << pKey->getValue().toDouble();
+            return ls;
+        };
+        QMap<QString, QRectF> mapBefore;
+        QMap<QString, QList<double>> mapKeysBefore;
+        MUTimeline *pMain = pScene->getTimelineManager()->getMainTimeline();
+        for (MUElement *pSource : lsSources) {
+            for (const LayoutKey &layout : vLayouts) {
+                const QString strWhere = QStringLiteral("%1 in %2").arg(pSource->getName()).arg(layout.first);
+                mapBefore.insert(strWhere, boxOf(pSource, layout));
+                mapKeysBefore.insert(strWhere, keysOf(pMain, pSource, layout));
+            }
+            pSource->setSelected(true);
+        }
+        QVERIFY(MUConvertToSymbol::convert(&document, "banner", true, nullptr));
+
+        MUSymbolElement *pInstance = nullptr;
+        for (MUElement *pElement : pScene->getChildren())
+            pInstance = pInstance ? pInstance : dynamic_cast<MUSymbolElement *>(pElement);
+        QVERIFY(pInstance);
+        MUSymbol *pSymbol = document.getResourceManager()->getSymbolForResource(pInstance->getSymbolResource());
+        QVERIFY(pSymbol);
+        QCOMPARE(pSymbol->getBreakpointManager()->getHBreakpoints(), document.getBreakpointManager()->getHBreakpoints());
+        MUScene *pInner = pSymbol->getSceneManager()->getCurrentScene();
+        MUTimeline *pInnerMain = pInner->getTimelineManager()->getMainTimeline();
+        QStringList lsWrong;
+        for (const LayoutKey &layout : vLayouts) {
+            // The instance is the stage, as wide as the stage of every width.
+            const bool bCovers = pInstance->getUnitX(layout) == MU::UnitPercent
+                                 && pInstance->getUnitW(layout) == MU::UnitPercent
+                                 && pInstance->getUnitH(layout) == MU::UnitPercent
+                                 && boxOf(pInstance, layout)
+                                        == QRectF(0, 0, pScene->getComputedW(layout), pScene->getComputedH(layout));
+            if (!bCovers)
+                lsWrong << QStringLiteral("the instance in %1 is %2, %3, %4 x %5")
+                               .arg(layout.first)
+                               .arg(boxOf(pInstance, layout).left())
+                               .arg(boxOf(pInstance, layout).top())
+                               .arg(boxOf(pInstance, layout).width())
+                               .arg(boxOf(pInstance, layout).height());
+            for (MUElement *pCopy : pInner->getChildren()) {
+                const QString strWhere = QStringLiteral("%1 in %2").arg(pCopy->getName()).arg(layout.first);
+                if (boxOf(pCopy, layout) != mapBefore.value(strWhere))
+                    lsWrong << QStringLiteral("%1 moved to %2, %3")
+                                   .arg(strWhere)
+                                   .arg(boxOf(pCopy, layout).left())
+                                   .arg(boxOf(pCopy, layout).top());
+                if (keysOf(pInnerMain, pCopy, layout) != mapKeysBefore.value(strWhere))
+                    lsWrong << QStringLiteral("%1 moves otherwise").arg(strWhere);
+            }
+        }
+        QCOMPARE(pInner->getChildren().size(), lsSources.size());
+        QVERIFY2(lsWrong.isEmpty(), qPrintable(lsWrong.join('\n')));
     }
 
     void undoGivesBackTheAnimatedStarExactly()

@@ -1,8 +1,10 @@
 #include "exportfixture.h"
 #include "layoutkeys.h"
+#include "starttimelines.h"
 
 #include "model/elements/muelementpropertyfactory.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -66,6 +68,7 @@ QString startValuesTimelineState(MUTimeline *pTimeline)
     return QStringLiteral("%1 ms, state %2").arg(pTimeline->getCurrentTime()).arg(int(pTimeline->state()));
 }
 
+
 } // namespace
 
 // The exported document starts from the values of time 0 of the first
@@ -122,6 +125,73 @@ private slots:
         QCOMPARE(startValuesProjectBytes(pDoc), baBefore);
         QCOMPARE(startValuesTimelineState(project.pMain), strMain);
         QCOMPARE(startValuesTimelineState(project.pSecond), strSecond);
+    }
+
+    // The page starts every element at time 0 of every timeline that
+    // animates it, in every layout, as the saved file has it, whatever
+    // timeline is current, wherever the playheads stand and whatever layout
+    // shows: in the export and in the preview.
+    void pageStartsFromTimeZeroOfEveryTimeline_data()
+    {
+        QTest::addColumn<LayoutKey>("shown");
+        QTest::addColumn<int>("nMainTime");
+        QTest::addColumn<int>("nSecondTime");
+        QTest::addColumn<bool>("bSecondCurrent");
+        QTest::newRow("second current at 1 s") << kBase << 0 << 1000 << true;
+        QTest::newRow("second current at 1 s, main moved before") << kBase << 700 << 1000 << true;
+        QTest::newRow("second current midway, wide layout") << kWide << 300 << 600 << true;
+        QTest::newRow("main current midway, second moved") << kBase << 700 << 400 << false;
+        QTest::newRow("main current at its end, wide layout") << kWide << 1000 << 1000 << false;
+        QTest::newRow("main current, moved in the base layout, wide shown") << kBase << 700 << 0 << false;
+    }
+    void pageStartsFromTimeZeroOfEveryTimeline()
+    {
+        QFETCH(LayoutKey, shown);
+        QFETCH(int, nMainTime);
+        QFETCH(int, nSecondTime);
+        QFETCH(bool, bSecondCurrent);
+        ExportFixture fx;
+        QVERIFY(fx.m_bOpen);
+        MUDocument *pDoc = fx.doc();
+        const StartTimelines::Project project = StartTimelines::build(pDoc);
+        MUTimelineManager *pManager = pDoc->getSceneManager()->getScenes().first()->getTimelineManager();
+        pDoc->setResponsiveMode(true);
+        pDoc->setCurrentLayoutId(shown);
+        // The author moves the main timeline, then, with the second one
+        // current, its playhead.
+        project.pMain->setCurrentTime(nMainTime);
+        if (bSecondCurrent)
+            pManager->setCurrentTimeline(project.pSecond);
+        project.pSecond->setCurrentTime(nSecondTime);
+        // A row that moved the base layout's values shows the other layout
+        // at last.
+        if (QByteArray(QTest::currentDataTag()).endsWith("wide shown"))
+            pDoc->setCurrentLayoutId(kWide);
+        QVERIFY(pDoc->save());
+        const QList<StartTimelines::FileValue> lsStarts = StartTimelines::fileValues(pDoc->getFileName());
+        // Three elements in two layouts: 2 + 2 + 3 properties each.
+        QCOMPARE(lsStarts.size(), 14);
+
+        QStringList lsWrong;
+        for (bool bPreview : {false, true}) {
+            const QByteArray baData = fx.editor()->createDocDataScript(pDoc, bPreview, false, false).toUtf8();
+            const QJsonObject joData = QJsonDocument::fromJson(baData).object();
+            const QJsonArray jaElements = joData["scenes"][0]["elems"].toArray();
+            for (const StartTimelines::FileValue &start : lsStarts) {
+                const QJsonObject joElement = StartTimelines::pageElement(jaElements, start.nElementId);
+                const double dPage = StartTimelines::pageValue(joElement, start.layout, start.nProperty);
+                if (!(qAbs(dPage - start.dValue) < 1e-9))
+                    lsWrong << QStringLiteral("%1: %2 starts property %3 in layout %4,%5 at %6, \"%7\" at 0 has %8")
+                                   .arg(bPreview ? "preview" : "export", joElement["n"].toString())
+                                   .arg(start.nProperty)
+                                   .arg(start.layout.first)
+                                   .arg(start.layout.second)
+                                   .arg(dPage)
+                                   .arg(start.strTimeline)
+                                   .arg(start.dValue);
+            }
+        }
+        QVERIFY2(lsWrong.isEmpty(), qPrintable(lsWrong.join('\n')));
     }
 
     // The same bytes as when the first timeline is sought to 0 before the

@@ -197,9 +197,10 @@ private slots:
         open.activate();
         open.document.startEditingSymbol(pSymbol);
         QCOMPARE(open.document.getCurrentSymbol(), pSymbol);
-        // From the project's layout 600 the 300 px instance shows the 0 row.
+        // From the project's layout 600 the instance, which covers the
+        // stage, shows the same row.
         QVERIFY(pSymbol->isResponsiveMode());
-        QCOMPARE(pSymbol->getCurrentLayoutId(true), qMakePair(1, 0));
+        QCOMPARE(pSymbol->getCurrentLayoutId(true), qMakePair(2, 0));
         QPushButton *pBase = baseButton(docked.pPanel);
         MU_TRY_VERIFY(pBase->isVisible() && !pBase->isChecked());
         const int nSteps = open.undo()->count();

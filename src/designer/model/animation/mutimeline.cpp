@@ -520,14 +520,6 @@ QVector<MUTimeline::AnimatedValue> MUTimeline::showValuesAt(int nMs)
     return vReplaced;
 }
 
-void MUTimeline::restoreValues(QVector<AnimatedValue> const& vReplaced)
-{
-    // Backwards: where two keyframes write one property, the first value
-    // read is the one that stood before.
-    for (auto it = vReplaced.crbegin(); it != vReplaced.crend(); ++it)
-        it->pKeyframe->writeValue(it->value);
-}
-
 bool MUTimeline::refreshAnimation(MUAnimation* pAnimation)
 {
     // The state the detour would leave the timeline in must be the state it

@@ -140,10 +140,8 @@ public:
     QVector<AnimatedValue> valuesAt(int nMs) const;
     // Puts the values of nMs (valuesAt) on the properties without seeking:
     // the time and state of this and every other timeline stay as they
-    // are. Returns the values it replaced, for restoreValues().
+    // are. Returns the values it replaced.
     QVector<AnimatedValue> showValuesAt(int nMs);
-    // Gives the properties back the values showValuesAt() replaced.
-    static void restoreValues(QVector<AnimatedValue> const& vReplaced);
     // The longest child, kept until an animation or its duration changes.
     int duration() const override;
     // The length the file records: the base layout's, so that the layout

@@ -1,5 +1,7 @@
 #include "model/document/muscene.h"
 
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mulayoutkeys.h"
@@ -421,65 +423,56 @@ bool MUScene::parse(const QJsonObject &joScene, MUResourceManager *pResourceMana
     return bResult;
 }
 
-namespace {
-
-// While it lives, the properties hold the values at time 0 of the first
-// timeline that animates any, which the exported document starts from. The
-// values are read from that timeline's keyframes and written over the
-// properties; end() gives the properties back what they held. No timeline
-// moves, so the project, the times and the play states stay as they were.
-class MUExportStartValues
+MUStartValues::MUStartValues(const QList<MUScene *> &lsScenes)
 {
-public:
-    MUExportStartValues(const QList<MUTimeline *> &lsTimelines, MUTimeline *pCurrent)
-        : m_pCurrent(pCurrent)
-    {
-        MUTimeline *pFirst = nullptr;
-        for (MUTimeline *pTimeline : lsTimelines) {
-            if (pTimeline->hasPropsAnimData()) {
-                pFirst = pTimeline;
-                break;
+    for (MUScene *pScene : lsScenes) {
+        MUTimelineManager *pTimelines = pScene ? pScene->getTimelineManager() : nullptr;
+        if (!pTimelines)
+            continue;
+        // The main timeline last: its values are the ones a page starts with.
+        const QList<MUTimeline *> &lsTimelines = pTimelines->getTimelines();
+        for (auto itTimeline = lsTimelines.crbegin(); itTimeline != lsTimelines.crend(); ++itTimeline) {
+            const QMap<LayoutKey, QVector<MUAnimation *>> &mapLayouts = (*itTimeline)->getAllLayoutAnimations();
+            for (auto it = mapLayouts.cbegin(); it != mapLayouts.cend(); ++it) {
+                for (MUAnimation *pAnimation : it.value()) {
+                    MUElement *pElement = pAnimation ? pAnimation->getElement() : nullptr;
+                    if (!pElement || !pElement->getLayoutProperty(it.key()))
+                        continue;
+                    // The keyframes write into the record of the layout
+                    // their animation belongs to, not the one shown.
+                    const QPair<int, int> shown = pElement->getCurrentLayoutID();
+                    pElement->setLayoutIdOnly(it.key());
+                    for (MUKeyframe *pKeyframe : pAnimation->getKeyframes()) {
+                        QVariant value;
+                        if (!pKeyframe->valueAt(0, value))
+                            continue;
+                        m_vReplaced.append({pElement, it.key(), pKeyframe, pKeyframe->readValue()});
+                        pKeyframe->writeValue(value);
+                    }
+                    pElement->setLayoutIdOnly(shown);
+                }
             }
         }
-        if (!pFirst)
-            return;
-        if (pFirst->duration() != 0) {
-            m_vReplaced = pFirst->showValuesAt(0);
-            return;
-        }
-        // A timeline of no duration writes only some of its keyframes when
-        // it is seeked (the framework's seek): that is what it shows at 0.
-        m_pSeeked = pFirst;
-        m_nSeekedTime = pFirst->getCurrentTime();
-        const QSignalBlocker blocker(pFirst);
-        pFirst->setCurrentTime(0);
     }
-    ~MUExportStartValues() { end(); }
-    MUExportStartValues(const MUExportStartValues &) = delete;
-    MUExportStartValues &operator=(const MUExportStartValues &) = delete;
+}
 
-    void end()
-    {
-        MUTimeline::restoreValues(m_vReplaced);
-        m_vReplaced.clear();
-        if (!m_pSeeked)
-            return;
-        const QSignalBlocker blocker(m_pSeeked);
-        const QSignalBlocker blockerCurrent(m_pCurrent);
-        m_pSeeked->setCurrentTime(m_nSeekedTime);
-        if (m_pCurrent)
-            m_pCurrent->setCurrentTime(m_pCurrent->getCurrentTime());
-        m_pSeeked = nullptr;
+MUStartValues::~MUStartValues()
+{
+    end();
+}
+
+void MUStartValues::end()
+{
+    // Backwards: where two keyframes write one property, the first value
+    // read is the one that stood before.
+    for (auto it = m_vReplaced.crbegin(); it != m_vReplaced.crend(); ++it) {
+        const QPair<int, int> shown = it->pElement->getCurrentLayoutID();
+        it->pElement->setLayoutIdOnly(it->layout);
+        it->pKeyframe->writeValue(it->previous);
+        it->pElement->setLayoutIdOnly(shown);
     }
-
-private:
-    MUTimeline *m_pCurrent = nullptr;
-    QVector<MUTimeline::AnimatedValue> m_vReplaced;
-    MUTimeline *m_pSeeked = nullptr;
-    int m_nSeekedTime = 0;
-};
-
-} // namespace
+    m_vReplaced.clear();
+}
 
 void MUScene::serializeToExport(QJsonObject &joScene, bool bCanvas, bool bCurrentTimeline, bool bWithEvents)
 {
@@ -488,9 +481,11 @@ void MUScene::serializeToExport(QJsonObject &joScene, bool bCanvas, bool bCurren
     if (m_pTimelineManager)
         lsTimelines = m_pTimelineManager->getTimelines();
 
-    std::optional<MUExportStartValues> startValues;
+    // A page starts from time 0 of every timeline; the canvas shows the
+    // editor's moment.
+    std::optional<MUStartValues> startValues;
     if (!bCanvas)
-        startValues.emplace(lsTimelines, pCurrent);
+        startValues.emplace(QList<MUScene *>{this});
 
     MUElement::serializeToExport(joScene, bCanvas, bWithEvents);
     joScene.insert("aa", m_bAutoAdvance);
@@ -540,7 +535,7 @@ void MUScene::writeDocumentExportJson(MUJsonWriter &writer, bool bWithEvents)
     // The element part and the children with the values of time 0, the rest
     // once the properties have theirs back: out of key order, which the
     // writer puts right when the object is closed.
-    MUExportStartValues startValues(lsTimelines, pCurrent);
+    MUStartValues startValues(QList<MUScene *>{this});
     writer.beginObject();
     QJsonObject joOwn;
     const MUElement *pPrevious = beginExportStreaming();

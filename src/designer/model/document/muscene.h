@@ -11,10 +11,13 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QVariant>
+#include <QVector>
 
 #include <memory>
 
 class MUFunction;
+class MUKeyframe;
 class MUFunctionManager;
 class MUResourceManager;
 class MUSceneManager;
@@ -165,4 +168,36 @@ private:
     // The index of findElementById and the ids epoch at which it held.
     mutable QHash<int, MUElement *> m_hashIds;
     mutable quint64 m_nIdsEpoch = 0;
+};
+
+// The state a project starts from: while it lives, every animated property
+// of the scenes holds, in every layout that has a record for it, the value
+// its keyframes give at time 0, whatever timeline is current and wherever
+// any playhead stands. A saved project and every page made of it (export,
+// preview, the symbols they play) are written inside one, so that none of
+// them holds a moment of the editor's view. Where several timelines of a
+// scene animate one property, the first timeline (the main one, which a
+// page starts) has the last word. No timeline moves: times and play states
+// stay as they were, and end() (or the destructor) gives every property back
+// exactly what it held.
+class MUStartValues
+{
+public:
+    explicit MUStartValues(const QList<MUScene *> &lsScenes);
+    ~MUStartValues();
+    MUStartValues(const MUStartValues &) = delete;
+    MUStartValues &operator=(const MUStartValues &) = delete;
+
+    // Gives the properties back what they held; the second call does nothing.
+    void end();
+
+private:
+    struct Replaced {
+        MUElement *pElement;
+        QPair<int, int> layout;
+        MUKeyframe *pKeyframe;
+        QVariant previous;
+    };
+
+    QVector<Replaced> m_vReplaced;
 };

@@ -31,74 +31,6 @@ QString productName()
     return QStringLiteral("Murel");
 }
 
-// While it lives, every animated property holds, in every layout that has a
-// record for it, the value its keyframes give at time 0, the start that an
-// opened project seeks to; the destructor puts back what the properties
-// held. What is saved then depends on neither the playhead nor the layouts
-// shown since, which write the values of their own time into the records.
-// Where several timelines of a scene animate one property, the first
-// timeline (the main one) has the last word.
-class MUSavedStartValues
-{
-public:
-    explicit MUSavedStartValues(MUSceneManager *pScenes)
-    {
-        if (!pScenes)
-            return;
-        for (MUScene *pScene : pScenes->getScenes()) {
-            MUTimelineManager *pTimelines = pScene->getTimelineManager();
-            if (!pTimelines)
-                continue;
-            const QList<MUTimeline *> &lsTimelines = pTimelines->getTimelines();
-            for (auto itTimeline = lsTimelines.crbegin(); itTimeline != lsTimelines.crend(); ++itTimeline) {
-                const QMap<LayoutKey, QVector<MUAnimation *>> &mapLayouts = (*itTimeline)->getAllLayoutAnimations();
-                for (auto it = mapLayouts.cbegin(); it != mapLayouts.cend(); ++it) {
-                    for (MUAnimation *pAnimation : it.value())
-                        write(pAnimation, it.key());
-                }
-            }
-        }
-    }
-    ~MUSavedStartValues()
-    {
-        for (auto it = m_vReplaced.crbegin(); it != m_vReplaced.crend(); ++it) {
-            const QPair<int, int> shown = it->pElement->getCurrentLayoutID();
-            it->pElement->setLayoutIdOnly(it->layout);
-            it->pKeyframe->writeValue(it->previous);
-            it->pElement->setLayoutIdOnly(shown);
-        }
-    }
-    MUSavedStartValues(const MUSavedStartValues &) = delete;
-    MUSavedStartValues &operator=(const MUSavedStartValues &) = delete;
-
-private:
-    struct Replaced {
-        MUElement *pElement;
-        QPair<int, int> layout;
-        MUKeyframe *pKeyframe;
-        QVariant previous;
-    };
-
-    void write(MUAnimation *pAnimation, QPair<int, int> layout)
-    {
-        MUElement *pElement = pAnimation ? pAnimation->getElement() : nullptr;
-        if (!pElement || !pElement->getLayoutProperty(layout))
-            return;
-        const QPair<int, int> shown = pElement->getCurrentLayoutID();
-        pElement->setLayoutIdOnly(layout);
-        for (MUKeyframe *pKeyframe : pAnimation->getKeyframes()) {
-            QVariant value;
-            if (!pKeyframe->valueAt(0, value))
-                continue;
-            m_vReplaced.append({pElement, layout, pKeyframe, pKeyframe->readValue()});
-            pKeyframe->writeValue(value);
-        }
-        pElement->setLayoutIdOnly(shown);
-    }
-
-    QVector<Replaced> m_vReplaced;
-};
-
 } // namespace
 
 MUSymbol::MUSymbol()
@@ -264,7 +196,7 @@ bool MUSymbol::saveData(QJsonObject &joData)
 
 bool MUSymbol::saveDataWithoutResource(QJsonObject &joData)
 {
-    const MUSavedStartValues startValues(m_pSceneManager);
+    const MUStartValues startValues(m_pSceneManager ? m_pSceneManager->getScenes() : QList<MUScene *>());
     joData.insert(QStringLiteral("author"), m_strAuthor);
     joData.insert(QStringLiteral("created"), m_dtCreated.toString(Qt::ISODate));
     joData.insert(QStringLiteral("modified"), m_dtModified.toString(Qt::ISODate));
@@ -337,7 +269,7 @@ void appendObjectSpliced(QByteArray &baJson, const QJsonObject &joObject, const 
 
 bool MUSymbol::saveDataToJson(QByteArray &baJson)
 {
-    const MUSavedStartValues startValues(m_pSceneManager);
+    const MUStartValues startValues(m_pSceneManager ? m_pSceneManager->getScenes() : QList<MUScene *>());
     QJsonObject joRoot;
     m_bScenesApart = true;
     const bool bSaved = saveData(joRoot);
