@@ -177,6 +177,76 @@ private slots:
         QVERIFY2(lsFaults.isEmpty(), qPrintable(lsFaults.join('\n')));
         DocumentManager::getInstance()->closeDocument(pEditor->getDocument());
     }
+
+    // Words set in a family from the tool bar name the family's own kind
+    // after it while edited, once the edit is finished (the model's answer
+    // to the page's own edit) and when the scene is drawn again: one family
+    // list, ending in the kind the font declares.
+    void aFamilyFromTheToolBarEndsInItsOwnKind_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("generic");
+        QTest::newRow("serif") << "DejaVu Serif" << "serif";
+        QTest::newRow("monospace") << "DejaVu Sans Mono" << "monospace";
+        QTest::newRow("sans, a Type 1 file first") << "Nimbus Sans Narrow" << "sans-serif";
+    }
+    void aFamilyFromTheToolBarEndsInItsOwnKind()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, generic);
+        const QString strFile = m_pHost->path(QStringLiteral("kind-%1/Kind/Kind.murel").arg(QTest::currentDataTag()));
+        {
+            QDir().mkpath(QFileInfo(strFile).path());
+            MUDocument document;
+            document.setFileName(strFile);
+            QVERIFY(document.openTempDocument(480, 320, 1, false));
+            auto *pText = static_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
+            pText->setName(QStringLiteral("Words"));
+            document.getSceneManager()->getScenes().first()->addElement(pText, -1, nullptr);
+            pText->setSizeW(480);
+            pText->setSizeH(200);
+            pText->setFontFamily(QStringLiteral("DejaVu Sans"));
+            pText->setInnerHtml(QStringLiteral("Words set in a family of their own"));
+            QVERIFY(document.save());
+        }
+        MUEditor *pEditor = m_pHost->openAtZoomOne(strFile, "!!document.querySelector('#stage .murel-element[data-name]')");
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QWebEnginePage *pPage = pCanvas->page();
+        auto *pModel = qobject_cast<MUText *>(pCanvas->getCurrentScene()->getChildren().last());
+        QVERIFY(pModel);
+        emit pCanvas->getExposingCanvas()->startEditText(pModel->getId());
+        MU_TRY_VERIFY(pCanvas->isEditingText());
+        MUTextEditor *pTools = MUTextEditor::of(pCanvas);
+        QVERIFY(pTools);
+        emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
+        MU_TRY_VERIFY(!pTools->currentFontSize().isEmpty());
+        MUFontCombobox *pFamilies = pTools->getFontFamilyCombobox();
+        QVERIFY2(pFamilies->findText(family) >= 0, qPrintable(family + " is not in the list"));
+        pFamilies->setCurrentIndex(pFamilies->findText(family));
+        emit pFamilies->textActivated(pFamilies->currentText());
+
+        // The computed family of the words' span, once there is one with
+        // the family; the block is edited or not as asked.
+        const QString strSpanFamily =
+            QStringLiteral("(() => { const b = document.querySelector('#stage [data-name=\"Words\"] [data-part=\"text\"]');"
+                           " const s = b && b.isContentEditable === %1 && [...b.querySelectorAll('span')]"
+                           ".find((e) => e.style.fontFamily.includes('%2'));"
+                           " return s ? getComputedStyle(s).fontFamily : ''; })()");
+        const QString strWant = QStringLiteral("\"%1\", %2").arg(family, generic);
+        auto spanFamily = [&](bool bEdited) {
+            const QString strJs = strSpanFamily.arg(bEdited ? "true" : "false", family);
+            waitUntil([&] { return evalJs(pPage, strJs).toString() == strWant; });
+            return evalJs(pPage, strJs).toString();
+        };
+        QCOMPARE(spanFamily(true), strWant);
+        pCanvas->stopEditText(false);
+        MU_TRY_VERIFY(pModel->getInnerHtml().contains(family));
+        QCOMPARE(spanFamily(false), strWant);
+        pCanvas->sendSceneDataToJS();
+        QCOMPARE(spanFamily(false), strWant);
+        DocumentManager::getInstance()->closeDocument(pEditor->getDocument());
+    }
 };
 
 MUREL_TEST(TestCanvasTextLaws)
