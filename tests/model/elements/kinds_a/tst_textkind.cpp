@@ -347,12 +347,11 @@ void TestTextKind::installedFamiliesEndInTheirFontsOwnKind_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("generic");
     // Faces of the packages the tests install, by the kind their tables
-    // declare (PANOSE, fixed pitch), those whose best match is a Type 1
-    // file among them.
+    // declare (PANOSE, fixed pitch).
     QTest::newRow("serif") << "DejaVu Serif" << "serif";
     QTest::newRow("sans-serif") << "DejaVu Sans" << "sans-serif";
     QTest::newRow("monospace") << "DejaVu Sans Mono" << "monospace";
-    QTest::newRow("monospace, a Type 1 file first") << "Nimbus Mono PS" << "monospace";
+    QTest::newRow("monospace, OpenType CFF") << "Nimbus Mono PS" << "monospace";
     // Its OS/2 table declares no kind.
     QTest::newRow("no kind declared, a Type 1 file first") << "Nimbus Sans Narrow" << "sans-serif";
     // Faces made for the test: a script by its IBM class (its PANOSE still
