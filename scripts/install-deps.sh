@@ -8,7 +8,7 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   qtbase5-dev qtwebengine5-dev libqt5websockets5-dev libqt5webchannel5-dev
   libqt5svg5 qt5-image-formats-plugins
-  libminizip-dev zlib1g-dev libfontconfig-dev libhttp-parser-dev
+  libminizip-dev zlib1g-dev libfontconfig-dev libfreetype-dev libhttp-parser-dev
   fonts-dejavu-core fonts-urw-base35 unzip chromium curl python3-fonttools xvfb xauth ffmpeg
   firefox-esr webkit2gtk-driver
   nodejs npm imagemagick xdotool stress-ng

@@ -177,6 +177,94 @@ private slots:
         QVERIFY2(lsFaults.isEmpty(), qPrintable(lsFaults.join('\n')));
         DocumentManager::getInstance()->closeDocument(pEditor->getDocument());
     }
+
+    // Words set in a family name the family's own kind after it once an
+    // edit is finished (as the model answers the page's own edit) and when
+    // the scene is drawn again: one family list, ending in the kind the
+    // font declares. Words set from the tool bar show it while edited too.
+    void aFamilyEndsInItsOwnKindAfterAnEdit_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("generic");
+        QTest::addColumn<bool>("fromToolBar");
+        QTest::newRow("serif, from the tool bar") << "DejaVu Serif" << "serif" << true;
+        QTest::newRow("monospace, from the tool bar") << "DejaVu Sans Mono" << "monospace" << true;
+        QTest::newRow("sans, a Type 1 file first, from the tool bar") << "Nimbus Sans Narrow" << "sans-serif" << true;
+        QTest::newRow("serif, typed into") << "DejaVu Serif" << "serif" << false;
+        QTest::newRow("monospace, typed into") << "DejaVu Sans Mono" << "monospace" << false;
+    }
+    void aFamilyEndsInItsOwnKindAfterAnEdit()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, generic);
+        QFETCH(bool, fromToolBar);
+        const QString strFile = m_pHost->path(QStringLiteral("kind-%1/Kind/Kind.murel").arg(QTest::currentDataTag()));
+        {
+            QDir().mkpath(QFileInfo(strFile).path());
+            MUDocument document;
+            document.setFileName(strFile);
+            QVERIFY(document.openTempDocument(480, 320, 1, false));
+            auto *pText = static_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
+            pText->setName(QStringLiteral("Words"));
+            document.getSceneManager()->getScenes().first()->addElement(pText, -1, nullptr);
+            pText->setSizeW(480);
+            pText->setSizeH(200);
+            pText->setFontFamily(QStringLiteral("DejaVu Sans"));
+            pText->setInnerHtml(fromToolBar ? QStringLiteral("Words set in a family of their own")
+                                            : QStringLiteral("Words <span style=\"font-family: '%1'\">set apart</span>"
+                                                             " in a family of their own")
+                                                  .arg(family));
+            QVERIFY(document.save());
+        }
+        MUEditor *pEditor = m_pHost->openAtZoomOne(strFile, "!!document.querySelector('#stage .murel-element[data-name]')");
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QWebEnginePage *pPage = pCanvas->page();
+        auto *pModel = qobject_cast<MUText *>(pCanvas->getCurrentScene()->getChildren().last());
+        QVERIFY(pModel);
+        emit pCanvas->getExposingCanvas()->startEditText(pModel->getId());
+        MU_TRY_VERIFY(pCanvas->isEditingText());
+
+        // The computed family of the words' span, once there is one with
+        // the family; the block is edited or not as asked.
+        const QString strSpanFamily =
+            QStringLiteral("(() => { const b = document.querySelector('#stage [data-name=\"Words\"] [data-part=\"text\"]');"
+                           " const s = b && b.isContentEditable === %1 && [...b.querySelectorAll('span')]"
+                           ".find((e) => e.style.fontFamily.includes('%2'));"
+                           " return s ? getComputedStyle(s).fontFamily : ''; })()");
+        const QString strWant = QStringLiteral("\"%1\", %2").arg(family, generic);
+        auto spanFamily = [&](bool bEdited) {
+            const QString strJs = strSpanFamily.arg(bEdited ? "true" : "false", family);
+            waitUntil([&] { return evalJs(pPage, strJs).toString() == strWant; });
+            return evalJs(pPage, strJs).toString();
+        };
+        if (fromToolBar) {
+            MUTextEditor *pTools = MUTextEditor::of(pCanvas);
+            QVERIFY(pTools);
+            emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
+            MU_TRY_VERIFY(!pTools->currentFontSize().isEmpty());
+            MUFontCombobox *pFamilies = pTools->getFontFamilyCombobox();
+            QVERIFY2(pFamilies->findText(family) >= 0, qPrintable(family + " is not in the list"));
+            pFamilies->setCurrentIndex(pFamilies->findText(family));
+            emit pFamilies->textActivated(pFamilies->currentText());
+            QCOMPARE(spanFamily(true), strWant);
+        } else {
+            // A letter typed at the end of the span's words.
+            const char *pszType = "(() => { const s = document.querySelector('#stage [contenteditable=\"true\"] span');"
+                                  " if (!s) return false; const r = document.createRange();"
+                                  " r.setStart(s.firstChild, s.firstChild.length); r.collapse(true);"
+                                  " const sel = getSelection(); sel.removeAllRanges(); sel.addRange(r);"
+                                  " return document.execCommand('insertText', false, 'x'); })()";
+            MU_TRY_VERIFY(evalJs(pPage, pszType).toBool());
+        }
+        const QString strHtml = pModel->getInnerHtml();
+        pCanvas->stopEditText(false);
+        MU_TRY_VERIFY(pModel->getInnerHtml() != strHtml);
+        QCOMPARE(spanFamily(false), strWant);
+        pCanvas->sendSceneDataToJS();
+        QCOMPARE(spanFamily(false), strWant);
+        DocumentManager::getInstance()->closeDocument(pEditor->getDocument());
+    }
 };
 
 MUREL_TEST(TestCanvasTextLaws)

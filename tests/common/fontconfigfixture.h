@@ -1,9 +1,14 @@
 #pragma once
 
+#include "waits.h"
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+
+#include <fontconfig/fontconfig.h>
 
 // A font configuration of the test's own: only the six DejaVu faces of
 // fonts-dejavu-core, and the names the pages use resolved to them. A browser
@@ -57,6 +62,47 @@ inline QProcessEnvironment environment(const QString &strFile)
     env.insert(QStringLiteral("FONTCONFIG_FILE"), strFile);
     env.remove(QStringLiteral("FONTCONFIG_PATH"));
     return env;
+}
+
+// A face of the test's own, for a family no machine has: DejaVu Sans named
+// strFamily, its OS/2 table declaring the IBM class nClass (the class, not
+// the subclass) and the PANOSE family kind nPanoseFamily, written by
+// fontTools into strFolder. Its path, or empty when it could not be made.
+inline QString writeDeclaringFace(const QString &strFolder, const QString &strFamily, int nClass, int nPanoseFamily)
+{
+    static const char kScript[] = R"(import sys
+from fontTools.ttLib import TTFont
+source, target, family, kind, panose = sys.argv[1:6]
+font = TTFont(source)
+for record in font['name'].names:
+    if record.nameID in (1, 4, 16):
+        record.string = family
+    elif record.nameID in (3, 6):
+        record.string = family.replace(' ', '')
+font['OS/2'].sFamilyClass = int(kind) << 8
+font['OS/2'].panose.bFamilyType = int(panose)
+font.save(target)
+)";
+    const QString strFace = strFolder + QLatin1Char('/') + QString(strFamily).remove(QLatin1Char(' ')) + ".ttf";
+    if (!QDir().mkpath(strFolder))
+        return QString();
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QLatin1String(kScript), QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                  strFace, strFamily, QString::number(nClass), QString::number(nPanoseFamily)});
+    if (!waitUntil([&] { return python.state() == QProcess::NotRunning; }) || python.exitCode() != 0
+        || !QFile::exists(strFace)) {
+        qWarning().noquote() << "fontTools:" << python.readAllStandardError();
+        return QString();
+    }
+    return strFace;
+}
+
+// Installs the face strFace for this process's own font look-ups (not for
+// the engines a test starts); it stays installed while the process runs.
+inline bool installInProcess(const QString &strFace)
+{
+    return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8 *>(QFile::encodeName(strFace).constData()));
 }
 
 } // namespace FontConfigFixture

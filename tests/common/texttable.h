@@ -26,18 +26,27 @@
 // A table of text states as authors make them (sizes set from the text tool
 // bar inside smaller or bigger blocks, line heights from the Inspector and
 // from the tool bar, spacing, indents, lists, sub- and superscript, fonts
-// of one foundry and of two, a web font), wrapped in 480 px, and the laws a
+// of one foundry and of two, a web font, a serif, a monospace, a family
+// whose best installed file is Type 1), wrapped in 480 px, and the laws a
 // reader's eye judges them by, whoever drew them: the lines of a text keep
-// apart, every family ends in a generic kind, and each titled run is drawn
-// in the face the table names, its width the sum of that font file's own
-// advances. web/test-support/textlaws.js reads a page for these laws.
+// apart, every family ends in the generic kind its font declares, and each
+// titled run is drawn in the face the table names, its width the sum of
+// that font file's own advances. web/test-support/textlaws.js reads a page
+// for these laws.
 namespace TextTable {
 
 // Faces of the packages the tests install (fonts-dejavu-core,
 // fonts-urw-base35).
 inline QString dejaVuSans() { return QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); }
 inline QString dejaVuSerif() { return QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"); }
+inline QString dejaVuSansMono() { return QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"); }
 inline QString urwGothic() { return QStringLiteral("/usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf"); }
+// A family whose best match fontconfig finds is a Type 1 file
+// (NimbusSansNarrow-Regular.pfb) while its OpenType file is installed too.
+inline QString nimbusSansNarrow()
+{
+    return QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSansNarrow-Regular.otf");
+}
 // The web font's family and the face its service serves: a family no
 // machine has installed, so that only the web font can draw it.
 inline QString webFamily() { return QStringLiteral("Quiz Serif"); }
@@ -57,6 +66,10 @@ struct Text {
     int nLeastLines = 2;
     // The face each titled run is drawn in.
     QHash<QString, QString> hashRunFaces;
+    // The generic kind the family's font declares (the web font's by its
+    // catalogue category; sans-serif where a font declares none, as the
+    // URW faces' OS/2 tables do).
+    QString strKind;
 };
 
 inline QList<Text> texts()
@@ -66,48 +79,57 @@ inline QList<Text> texts()
     ls << Text{"Tool bar sizes", "DejaVu Sans", 18, 1.2, 0, 0, 0,
                "Take a " + strBig.arg("big", "tour of the product") + " in four <span style=\"font-size: 40px;\">short scenes"
                    " and more</span> <span title=\"block\">Hamburgefonstiv</span>",
-               3, {{"big", dejaVuSans()}, {"block", dejaVuSans()}}};
+               3, {{"big", dejaVuSans()}, {"block", dejaVuSans()}}, "sans-serif"};
     // The tour's title: a face two foundries install.
     ls << Text{"Tour title", "URW Gothic", 18, 1.2, 0, 0, 0,
                strBig.arg("words", "Take the tour of a product in four scenes") + " <span title=\"block\">Hamburgefonstiv</span>",
-               3, {{"words", urwGothic()}, {"block", urwGothic()}}};
+               3, {{"words", urwGothic()}, {"block", urwGothic()}}, "sans-serif"};
     // As the font list once stored it.
     ls << Text{"Tour title, foundry named", "URW Gothic [UKWN]", 18, 1.2, 0, 0, 0,
                "<span style=\"font-family: 'URW Gothic [UKWN]'; font-size: 40px;\" title=\"words\">Take the tour of a product"
                " in four scenes</span> <span title=\"block\">Hamburgefonstiv</span>",
-               3, {{"words", urwGothic()}, {"block", urwGothic()}}};
+               3, {{"words", urwGothic()}, {"block", urwGothic()}}, "sans-serif"};
     ls << Text{"Line height 150%", "DejaVu Serif", 24, 1.5, 0, 0, 0,
                "Small <span style=\"font-size: 12px;\">tiny words between</span> and <span style=\"font-size: 48px;\""
                " title=\"big\">huge ones wrap</span> around here again and over more lines of words",
-               3, {{"big", dejaVuSerif()}}};
+               3, {{"big", dejaVuSerif()}}, "serif"};
     ls << Text{"Line height from the tool bar", "DejaVu Sans", 18, 1.2, 0, 0, 0,
                "<div style=\"line-height: 1.6;\">A block the tool bar set <span style=\"font-size: 36px;\">to a taller line height"
                " wraps</span> here</div><div>and a block <span style=\"font-size: 30px;\">of its own</span> after it</div>",
-               3, {}};
+               3, {}, "sans-serif"};
     ls << Text{"Spacing and indent", "DejaVu Sans", 20, 1.3, 3, 12, 40,
                "<span style=\"font-size: 32px;\" title=\"spaced\">Spaced words wrap</span> with an indent and <span"
                " style=\"letter-spacing: 6px; font-size: 28px;\">letters set apart</span> too",
-               3, {{"spaced", dejaVuSans()}}};
+               3, {{"spaced", dejaVuSans()}}, "sans-serif"};
     ls << Text{"Lists", "DejaVu Sans", 18, 1.2, 0, 0, 0,
                "<ul><li>First <span style=\"font-size: 32px;\">item of a list that wraps</span></li><li>Second</li></ul>"
                "<ol><li><span style=\"font-size: 28px;\">Numbered item</span> too</li></ol>",
-               3, {}};
+               3, {}, "sans-serif"};
     ls << Text{"Sub and superscript", "DejaVu Sans", 18, 1.2, 0, 0, 0,
                "<span style=\"font-size: 36px;\">E = mc<sup>2</sup> and H<sub>2</sub>O wrap over</span> lines <sup>up</sup>"
                " and <sub>down</sub> again and again",
-               2, {}};
+               2, {}, "sans-serif"};
     ls << Text{"Big block, small words", "DejaVu Sans", 40, 1.2, 0, 0, 0,
                "Large words <span style=\"font-size: 14px;\">with small ones set from the tool bar between them</span> wrap"
                " <span title=\"block\">Hamburgefonstiv</span>",
-               3, {{"block", dejaVuSans()}}};
+               3, {{"block", dejaVuSans()}}, "sans-serif"};
     ls << Text{"Web font", webFamily(), 18, 1.2, 0, 0, 0,
                strBig.arg("words", "Hamburgefonstiv web words wrap") + " <span title=\"block\">in the block's face</span>",
-               2, {{"words", webFace()}, {"block", webFace()}}};
+               2, {{"words", webFace()}, {"block", webFace()}}, "serif"};
+    ls << Text{"Code", "DejaVu Sans Mono", 18, 1.2, 0, 0, 0,
+               "<span title=\"words\">int main() { return 0; }</span> set in a fixed pitch with <span style=\"font-family:"
+               " 'DejaVu Serif';\">a serif aside</span> between",
+               2, {{"words", dejaVuSansMono()}}, "monospace"};
+    // Embedded from its OpenType file, which engines read, not from the
+    // Type 1 file fontconfig ranks first.
+    ls << Text{"Narrow", "Nimbus Sans Narrow", 18, 1.2, 0, 0, 0,
+               strBig.arg("words", "Narrow words of a title wrap over two lines") + " <span title=\"block\">Hamburgefonstiv</span>",
+               2, {{"words", nimbusSansNarrow()}, {"block", nimbusSansNarrow()}}, "sans-serif"};
     return ls;
 }
 
-// The scene the table fits in: two columns of five texts.
-inline QSize sceneSize() { return QSize(1000, 1250); }
+// The scene the table fits in: two columns of six texts.
+inline QSize sceneSize() { return QSize(1000, 1500); }
 
 // Adds the table's texts to the scene, top-aligned, 480 px wide; false when
 // one could not be made.
@@ -170,7 +192,7 @@ inline QByteArray webFontStyleSheet(const QString &strFaceUrl)
 // Fonts a page is ready to be read with once they have loaded.
 inline QJsonArray pageFonts()
 {
-    return QJsonArray{"18px \"URW Gothic\"", "18px \"" + webFamily() + "\""};
+    return QJsonArray{"18px \"URW Gothic\"", "18px \"Nimbus Sans Narrow\"", "18px \"" + webFamily() + "\""};
 }
 
 // The source of web/test-support/textlaws.js.
@@ -275,6 +297,10 @@ inline QString faceFault(const QJsonObject &joRun, const QString &strFace, const
 // each starting with strWhere; hashEms as emWidths gives them.
 inline QStringList faults(const QString &strWhere, const QJsonObject &joRead, const QHash<QString, double> &hashEms)
 {
+    // Each family of the table by the name pages know it, to its kind.
+    QHash<QString, QString> kinds;
+    for (const Text &text : texts())
+        kinds.insert(text.strFamily.section(QLatin1String(" ["), 0, 0), text.strKind);
     QStringList ls;
     for (const Text &text : texts()) {
         const QString strAt = strWhere + QStringLiteral(" \"") + text.strName + QStringLiteral("\": ");
@@ -289,8 +315,12 @@ inline QStringList faults(const QString &strWhere, const QJsonObject &joRead, co
         for (const QString &strFault : lineFaults(jaLines))
             ls << strAt + strFault;
         for (const QJsonValue &jv : jo["families"].toArray()) {
-            if (!isGeneric(jv.toString().section(QLatin1Char(','), -1).remove(QLatin1Char('"'))))
+            const QString strLast = jv.toString().section(QLatin1Char(','), -1).remove(QLatin1Char('"')).trimmed();
+            const QString strKind = kinds.value(jv.toString().section(QLatin1Char(','), 0, 0).remove(QLatin1Char('"')).trimmed());
+            if (!isGeneric(strLast))
                 ls << strAt + QStringLiteral("the family %1 ends in no generic kind").arg(jv.toString());
+            else if (!strKind.isEmpty() && strLast != strKind)
+                ls << strAt + QStringLiteral("the family %1 does not end in its font's kind, %2").arg(jv.toString(), strKind);
         }
         const QJsonObject joRuns = jo["runs"].toObject();
         for (auto it = text.hashRunFaces.cbegin(); it != text.hashRunFaces.cend(); ++it) {

@@ -292,6 +292,11 @@ public:
     void onSelectAll();
     void editText();
     void stopEditText(bool bImmediately = false);
+    // Carries out a text command (MUTextCommands) in the text being edited:
+    // a family goes as pages name it, followed by the generic kind its font
+    // declares (muPageFontFamily with the scene's document's kinds), so
+    // that the words show the family list a drawing of the model shows.
+    void execTextCommand(const QString &strName, const QString &strValue);
     // Closes the text edit's menu if it is shown.
     void closeTextMenu();
     bool isEditingText() const { return m_bEditingText; }

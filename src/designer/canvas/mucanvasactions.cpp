@@ -3,6 +3,7 @@
 #include "canvas/mucanvas.h"
 
 #include "canvas/muhtmlexposingcanvas.h"
+#include "canvas/mutextcommands.h"
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
@@ -21,6 +22,7 @@
 #include "model/elements/mumedia.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresource.h"
+#include "model/resources/muwebsafefonts.h"
 #include "ui/mudesignerconstants.h"
 #include "ui/imessagebox.h"
 #include "ui/muhostaction.h"
@@ -392,6 +394,16 @@ void MUCanvas::stopEditText(bool bImmediately)
     closeTextMenu();
     updatePasteShortcut();
     emit m_pExposingCanvas->stopEditText(bImmediately);
+}
+
+void MUCanvas::execTextCommand(const QString &strName, const QString &strValue)
+{
+    QString strSent = strValue;
+    if (strName == QLatin1String(MUTextCommands::FontName) && !strValue.trimmed().isEmpty()) {
+        MUScene *pScene = getCurrentScene();
+        strSent = muPageFontFamily(strValue, pScene ? pScene->pageFontKinds() : MUFontKinds());
+    }
+    emit m_pExposingCanvas->execTextEditorCommand(strName, strSent);
 }
 
 void MUCanvas::onTextFormatChanged(const QString &strInfo)

@@ -349,8 +349,7 @@ void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
         MUCmdParam *pName = paramAt(pInfo, 0);
         MUCmdParam *pValue = paramAt(pInfo, 1);
         flushPacketsToJS();
-        emit m_pExposingCanvas->execTextEditorCommand(pName ? pName->getAsString() : QString(),
-                                                      pValue ? pValue->getAsString() : QString());
+        execTextCommand(pName ? pName->getAsString() : QString(), pValue ? pValue->getAsString() : QString());
         break;
     }
     case CA::Play:

@@ -5,7 +5,7 @@
 #include <QString>
 
 // The commands the canvas page carries out on the selection of the text
-// being edited (MUHTMLExposingCanvas::execTextEditorCommand), the forms of
+// being edited (MUCanvas::execTextCommand), the forms of
 // their values, and the format report the page sends back
 // (onTextFormatChanged). The page matches names without regard to case and
 // ignores names it does not know.
@@ -35,7 +35,7 @@ inline constexpr char Delete[] = "delete";
 
 // Commands with a value (the helper that writes it in brackets).
 inline constexpr char ListStyleType[] = "changeliststyletype"; // a CSS list style name ("disc", "decimal")
-inline constexpr char FontName[] = "fontname";                 // fontFamilyValue
+inline constexpr char FontName[] = "fontname";                 // a family; the canvas adds its kind
 inline constexpr char FontSize[] = "fontsize";                 // pxValue
 inline constexpr char ForeColor[] = "forecolor";               // colorValue
 inline constexpr char BackColor[] = "backcolor";               // colorValue

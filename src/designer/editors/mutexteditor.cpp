@@ -105,8 +105,7 @@ MUTextEditor::MUTextEditor(MUCanvas *pCanvas)
     initTools();
 
     if (pCanvas) {
-        if (MUHTMLExposingCanvas *pBridge = pCanvas->getExposingCanvas())
-            connect(this, &MUTextEditor::execCommand, pBridge, &MUHTMLExposingCanvas::execTextEditorCommand);
+        connect(this, &MUTextEditor::execCommand, pCanvas, &MUCanvas::execTextCommand);
         MUFontCombobox::setCanvasFontBox(pCanvas, m_pFontFamilyBox);
     }
 }

@@ -366,6 +366,49 @@ private slots:
         QCOMPARE(fonttools.readAllStandardOutput().trimmed(), QByteArray("woff DejaVu Sans 700"));
     }
 
+    // A family whose best match is a Type 1 file (engines read none) is
+    // embedded from the OpenType file of the same family and style.
+    void embedsAFileAPageCanUse_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("regular") << "Nimbus Sans Narrow" << false << false << "NimbusSansNarrow-Regular.otf";
+        QTest::newRow("bold") << "Nimbus Sans Narrow" << true << false << "NimbusSansNarrow-Bold.otf";
+        QTest::newRow("oblique") << "Nimbus Sans Narrow" << false << true << "NimbusSansNarrow-Oblique.otf";
+        QTest::newRow("bold oblique") << "Nimbus Sans Narrow" << true << true << "NimbusSansNarrow-BoldOblique.otf";
+        QTest::newRow("fixed pitch") << "Nimbus Mono PS" << false << false << "NimbusMonoPS-Regular.otf";
+    }
+    void embedsAFileAPageCanUse()
+    {
+        QFETCH(QString, family);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QFETCH(QString, source);
+        const QString strSource = "/usr/share/fonts/opentype/urw-base35/" + source;
+        QVERIFY2(QFileInfo::exists(strSource), "fonts-urw-base35 is missing (scripts/install-deps.sh)");
+        ExportFixture fx;
+        fx.doc()->setEmbedSystemFonts(true);
+        addText(fx.doc(), family, bold, italic);
+        QVERIFY(QDir().mkpath(fx.path("out")));
+        QVERIFY(fx.editor()->exportDataFile(fx.path("out/show.js"), false, false));
+        QVERIFY(fx.editor()->exportFonts(QDir(fx.path("out"))));
+        QCOMPARE(fx.editor()->fontsNotEmbedded(), QStringList());
+        const QString strWoff = fx.path("out/resources/" + MUExportFiles::fontFileName({family, bold, italic}));
+        // The embedded face is the OpenType file's own: its tables, read by
+        // fontTools from the WOFF and from the file, are the same.
+        QProcess fonttools;
+        fonttools.start("/usr/bin/python3",
+                        {"-c", "import sys; from fontTools.ttLib import TTFont; a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2]); "
+                               "print(a.flavor, sorted(a.keys()) == sorted(b.keys()) and all(a.reader[t] == b.reader[t] "
+                               "for t in b.reader.keys()))",
+                         strWoff, strSource});
+        QVERIFY(fonttools.waitForFinished(kHangGuardMs));
+        QCOMPARE(fonttools.readAllStandardOutput().trimmed(), QByteArray("woff True"));
+        QCOMPARE(m_pBoxes->count(), 0);
+    }
+
     void rulesFollowTheSetOrder()
     {
         ExportFixture fx;

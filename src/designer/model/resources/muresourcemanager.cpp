@@ -128,6 +128,7 @@ void MUResourceManager::addResource(MUResource *pResource)
 MUFontKinds MUResourceManager::fontKinds() const
 {
     MUFontKinds kinds;
+    kinds.setInstalledFonts(m_pInstalledFontKinds);
     for (const MUResource *pResource : m_lsFontResources) {
         if (pResource->isDeleted() || pResource->getType() != MUResource::ResourceFont)
             continue;

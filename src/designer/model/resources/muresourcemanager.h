@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class MUDocument;
 class MUSymbol;
@@ -216,11 +217,12 @@ public:
     QList<int> getApplicationFontIds() const;
 
     // The generic families the pages of this document name after its
-    // families: the web-safe ones and those of its live web fonts, by
-    // their catalogue category (the lowest id first where two name one
-    // family). Made from the font resources alone on each call, which is
-    // cheap: nothing read elsewhere in the session changes it. Any thread,
-    // while the resources do not change.
+    // families: the web-safe ones, those of its live web fonts by their
+    // catalogue category (the lowest id first where two name one family),
+    // and those its installed families' fonts declare, from this
+    // document's own table. Made from the font resources on each call,
+    // which is cheap: nothing read elsewhere in the session changes it. Any
+    // thread, while the resources do not change.
     MUFontKinds fontKinds() const;
 
 signals:
@@ -260,6 +262,8 @@ private:
     // Every font resource registered here, deleted ones included, in id
     // order, so that the font kinds need not pass over all resources.
     QList<MUResource *> m_lsFontResources;
+    // The kinds this document's installed families declare, read once each.
+    std::shared_ptr<MUInstalledFontKinds> m_pInstalledFontKinds = std::make_shared<MUInstalledFontKinds>();
     QStringList m_lsOldTempFiles;
     QStringList m_lsNewTempFiles;
     int m_nNextId = 1;

@@ -1,6 +1,9 @@
 #include "model/resources/muwebsafefonts.h"
 
+#include "model/resources/mufontutils.h"
 #include "model/util/iutils.h"
+
+#include <QMutexLocker>
 
 #include <QVarLengthArray>
 
@@ -463,6 +466,22 @@ QString muGenericForWebFontCategory(const QString& strCategory)
     return QString();
 }
 
+QString MUInstalledFontKinds::genericFor(const QString& strFamily) const
+{
+    const QString strKey = strFamily.toLower();
+    {
+        QMutexLocker locker(&m_mutex);
+        const auto it = m_hashKinds.constFind(strKey);
+        if (it != m_hashKinds.cend())
+            return it.value();
+    }
+    // Read outside the lock: two threads asking at once read the same font.
+    const QString strGeneric = muInstalledFontGeneric(strFamily);
+    QMutexLocker locker(&m_mutex);
+    m_hashKinds.insert(strKey, strGeneric);
+    return strGeneric;
+}
+
 void MUFontKinds::addWebFont(const QString& strFamily, const QString& strCategory)
 {
     const QString strName = bareName(strFamily).toLower();
@@ -491,6 +510,11 @@ QString MUFontKinds::genericFor(const QString& strFamilies) const
         QString strGeneric = webSafeGeneric(strName);
         if (strGeneric.isEmpty() && i == 0)
             strGeneric = m_hashWebFonts.value(strName.toLower());
+        if (!strGeneric.isEmpty())
+            return strGeneric;
+    }
+    if (m_pInstalled) {
+        const QString strGeneric = m_pInstalled->genericFor(lsNames.first());
         if (!strGeneric.isEmpty())
             return strGeneric;
     }

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "fontconfigfixture.h"
 #include "layoutkeys.h"
 
 #include "kindsfixtures.h"
@@ -27,6 +28,8 @@ private slots:
     void pageHtmlFamilies_data();
     void pageHtmlFamilies();
     void kindsAreTheTextsOwnDocuments();
+    void installedFamiliesEndInTheirFontsOwnKind_data();
+    void installedFamiliesEndInTheirFontsOwnKind();
     void colourProjectJson();
     void parseWithoutTextObject();
     void nonBaseTextExport_data();
@@ -320,6 +323,65 @@ void TestTextKind::kindsAreTheTextsOwnDocuments()
     pText->setFontFamily(QStringLiteral("Kind Face"));
     pText->setInnerHtml(strHtml.arg(QString()));
     QCOMPARE(pageFamilies(pText), (QStringList{"'Kind Face', sans-serif", strHtml.arg(", sans-serif")}));
+}
+
+namespace {
+
+// The faces the kinds test makes, installed once for the process.
+bool madeFacesInstalled()
+{
+    static QTemporaryDir s_faces;
+    static const bool s_bMade = [] {
+        const QString strScript = FontConfigFixture::writeDeclaringFace(s_faces.path(), "Kind Test Script", 10, 2);
+        const QString strOrnament = FontConfigFixture::writeDeclaringFace(s_faces.path(), "Kind Test Ornament", 0, 4);
+        return !strScript.isEmpty() && !strOrnament.isEmpty() && FontConfigFixture::installInProcess(strScript)
+               && FontConfigFixture::installInProcess(strOrnament);
+    }();
+    return s_bMade;
+}
+
+} // namespace
+
+void TestTextKind::installedFamiliesEndInTheirFontsOwnKind_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("generic");
+    // Faces of the packages the tests install, by the kind their tables
+    // declare (PANOSE, fixed pitch).
+    QTest::newRow("serif") << "DejaVu Serif" << "serif";
+    QTest::newRow("sans-serif") << "DejaVu Sans" << "sans-serif";
+    QTest::newRow("monospace") << "DejaVu Sans Mono" << "monospace";
+    QTest::newRow("monospace, OpenType CFF") << "Nimbus Mono PS" << "monospace";
+    // Its OS/2 table declares no kind.
+    QTest::newRow("no kind declared, a Type 1 file first") << "Nimbus Sans Narrow" << "sans-serif";
+    // Faces made for the test: a script by its IBM class (its PANOSE still
+    // says sans), a decorative face by its PANOSE kind.
+    QTest::newRow("script") << "Kind Test Script" << "cursive";
+    QTest::newRow("decorative") << "Kind Test Ornament" << "fantasy";
+    QTest::newRow("not installed") << "Kind Test Nowhere" << "sans-serif";
+}
+
+// A family installed on this computer reaches the pages followed by the
+// generic kind its own font declares, as the text's family and inside its
+// html alike, so that a reader without the face gets one of its kind.
+void TestTextKind::installedFamiliesEndInTheirFontsOwnKind()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, generic);
+    QVERIFY(madeFacesInstalled());
+    MUResourceManager resources(nullptr);
+    MUSymbol symbol;
+    symbol.setResourceManager(&resources);
+    auto *pScene = new MUScene;
+    pScene->initDefault();
+    symbol.getSceneManager()->addScene(pScene, -1);
+    auto *pText = static_cast<MUText *>(createKind(MU::ElementText));
+    pText->setFontFamily(family);
+    const QString strHtml = QStringLiteral("<span style=\"font-family: '%1'%2\">a</span>");
+    pText->setInnerHtml(strHtml.arg(family, QString()));
+    pScene->addElement(pText, -1, nullptr);
+    const QString strWant = QStringLiteral("'%1', %2").arg(family, generic);
+    QCOMPARE(pageFamilies(pText), (QStringList{strWant, strHtml.arg(family, QStringLiteral(", ") + generic)}));
 }
 
 void TestTextKind::colourProjectJson()
