@@ -3,6 +3,7 @@
 #include "model/document/mudocument.h"
 #include "model/document/mulocationmanager.h"
 #include "model/io/mufilelocker.h"
+#include "model/io/muownfiles.h"
 #include "model/io/mupackage.h"
 #include "model/io/muprivatefolder.h"
 #include "model/io/muprojectfile.h"
@@ -174,6 +175,13 @@ bool saveToPackage(MUDocument &doc, const QString &strFileName)
             pDoc->setLeaveOutLocations(false);
         }
     };
+    // A package never replaces the project it is made of, nor lands in its
+    // resource folder.
+    MUFileFailure refusal;
+    if (MUOwnFiles(&doc).covers(strFileName, &refusal)) {
+        refusal.told(documentFilesTr("Cannot create package file.")).report();
+        return false;
+    }
     doc.setLeaveOutLocations(true);
     const LeaveOutLocations restoreDoc{&doc};
     QByteArray baData;

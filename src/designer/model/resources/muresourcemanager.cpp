@@ -9,6 +9,7 @@
 #include "model/document/musymbol.h"
 #include "model/io/mujson.h"
 #include "model/io/munofollow.h"
+#include "model/io/muownfiles.h"
 #include "model/io/musafewrite.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mueventlistenerlist.h"
@@ -1094,13 +1095,15 @@ bool MUResourceManager::saveResourceAsFile(MUResource *pResource, const QString 
             *pFailure = readFailure;
         return false;
     }
-    // Opening the target would empty the source, and the clean-up after a
-    // failure would delete it.
-    const QString strRealTarget = IUtils::resolvedPath(strTargetPath);
-    if (strRealTarget.isEmpty() || strRealTarget == IUtils::resolvedPath(strSource)) {
-        qWarning() << "Resource not copied onto itself:" << strTargetPath;
+    // A resource is saved somewhere else than its project: never over the
+    // project's own files (itself included), whatever the target's name.
+    MUOwnFiles ownFiles(m_pDocument);
+    ownFiles.addFolder(getResourceFolderPath());
+    MUFileFailure refusal;
+    if (ownFiles.covers(strTargetPath, &refusal)) {
+        qWarning().noquote() << "Resource not saved over the project's own files:" << refusal.text();
         if (pFailure)
-            *pFailure = MUFileFailure::ofErrno(strTargetPath, strRealTarget.isEmpty() ? ENOENT : EEXIST);
+            *pFailure = refusal;
         return false;
     }
     // Written beside the target and put in place only when complete, so a
