@@ -288,21 +288,24 @@ bool MUEditor::checkNoOwnFileIsWritten(const QDir &dir)
                                    pDocument->getHTML5CSSFileName(), pDocument->getHTML5EntryFileName()})
         lsTargets << dir.filePath(strName);
     // Each resource under the name its page gives it, in the folder it is
-    // copied to (a folder refused is refused by its own check, later).
+    // copied to, once that folder passed its own check.
     auto addCopies = [&](MUResourceManager *pManager, const QString &strTyped) {
+        if (!pManager || !MUExportFiles::hasFilesToCopy(pManager))
+            return true;
         QString strFolder;
-        if (!pManager || !MUExportFiles::hasFilesToCopy(pManager)
-            || MUExportFiles::outputFolder(dir.absolutePath(), strTyped, &strFolder) != MUExportFiles::FolderOk)
-            return;
+        if (!checkedOutputFolder(dir, strTyped, &strFolder))
+            return false;
         for (const MUExportFiles::PageFile &file : MUExportFiles::pageFiles(pManager)) {
             if (IUtils::isSafeFileName(file.strPageName))
                 lsTargets << QDir(strFolder).filePath(file.strPageName);
         }
+        return true;
     };
-    addCopies(pDocument->getResourceManager(), pDocument->getResFolderHTML5Output());
     MUDocument *pPreloader = pDocument->getPreloaderDoc();
-    if (pPreloader && pDocument->getLoaderType() == MU::PreloaderDocument)
-        addCopies(pPreloader->getResourceManager(), pDocument->getPreloaderResFolderHTML5Output());
+    if (!addCopies(pDocument->getResourceManager(), pDocument->getResFolderHTML5Output())
+        || (pPreloader && pDocument->getLoaderType() == MU::PreloaderDocument
+            && !addCopies(pPreloader->getResourceManager(), pDocument->getPreloaderResFolderHTML5Output())))
+        return false;
     const MUOwnFiles localFiles(m_pOwnFiles ? nullptr : pDocument);
     const MUOwnFiles &ownFiles = m_pOwnFiles ? *m_pOwnFiles : localFiles;
     for (const QString &strTarget : qAsConst(lsTargets)) {
