@@ -5,6 +5,7 @@
 #include "ui/imessagebox.h"
 #include "model/util/iutils.h"
 #include "model/document/mulocationmanager.h"
+#include "model/io/mufilefailure.h"
 #include "panels/breakpoints/mubreakpointsdialog.h"
 #include "core/hostseams.h"
 #include "dialogs/mudialogtitlefit.h"
@@ -23,6 +24,10 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,6 +53,23 @@ const PresetSize s_Dimensions[] = {
     {6, QT_TRANSLATE_NOOP("MUNewProjectDialog", "1920 x 1080"), 1920, 1080},
     {7, "", 0, 0},
 };
+
+// Makes the folder strPath and those above it that are missing, the outer
+// first; false with the folder that could not be made and why.
+bool makeFolders(const QString &strPath, MUFileFailure *pFailure)
+{
+    const QStringList lsMissing = IUtils::missingFolders(strPath);
+    for (auto it = lsMissing.crbegin(); it != lsMissing.crend(); ++it) {
+        if (::mkdir(QFile::encodeName(*it).constData(), 0777) != 0 && errno != EEXIST) {
+            *pFailure = MUFileFailure::ofErrno(*it, errno);
+            return false;
+        }
+    }
+    if (QFileInfo(strPath).isDir())
+        return true;
+    *pFailure = MUFileFailure::ofErrno(strPath, QFileInfo::exists(strPath) ? EEXIST : ENOENT);
+    return false;
+}
 
 MUNewProjectDialog::Responder &newProjectResponderSlot()
 {
@@ -365,7 +387,9 @@ void MUNewProjectDialog::accept()
     const QString strLocation = m_pLineEditLocation->text();
     const QFileInfo location(strLocation);
     if (strLocation.isEmpty() || (location.exists() ? !location.isDir() : !location.isAbsolute())) {
-        IMessageBox::warning(this, strTitle, tr("The selected directory doesn't exist."));
+        MUFileFailure::ofErrno(strLocation, location.exists() ? ENOTDIR : ENOENT)
+            .told(tr("The selected directory doesn't exist."))
+            .report();
         return;
     }
     // A folder typed that is not there yet is made when the author agrees.
@@ -377,8 +401,9 @@ void MUNewProjectDialog::accept()
             != QMessageBox::Yes)
             return;
         const QStringList lsMissing = IUtils::missingFolders(strLocation);
-        if (!QDir().mkpath(strLocation)) {
-            IMessageBox::warning(this, strTitle, tr("Could not create folder to store project files."));
+        MUFileFailure failure;
+        if (!makeFolders(strLocation, &failure)) {
+            failure.told(tr("Could not create folder to store project files.")).report();
             return;
         }
         m_lsMadeFolders = lsMissing + m_lsMadeFolders;
@@ -390,8 +415,10 @@ void MUNewProjectDialog::accept()
     // or above it.
     const QStringList lsMissing =
         isPlainName(strBase) ? IUtils::missingFolders(dir.filePath(strBase)) : QStringList();
-    if (!isPlainName(strName) || !isPlainName(strBase) || !dir.mkpath(strBase) || !dir.cd(strBase)) {
-        IMessageBox::warning(this, strTitle, tr("Could not create folder to store project files."));
+    MUFileFailure folderFailure{QString(), dir.filePath(strName), tr("No folder can have that name.")};
+    if (!isPlainName(strName) || !isPlainName(strBase) || !makeFolders(dir.filePath(strBase), &folderFailure)
+        || !dir.cd(strBase)) {
+        folderFailure.told(tr("Could not create folder to store project files.")).report();
         return;
     }
     m_lsMadeFolders = lsMissing + m_lsMadeFolders;
@@ -412,9 +439,17 @@ void MUNewProjectDialog::accept()
     if (QFileInfo::exists(strPath) && !m_bReplaceLater) {
         const QString strBackup = dir.absoluteFilePath(strBase + QStringLiteral(".murelbak"));
         const QString strResFolder = dir.absoluteFilePath(strBase + QStringLiteral("_res"));
-        if (!QFile::remove(strPath) || (QFileInfo::exists(strBackup) && !QFile::remove(strBackup))
-            || (QFileInfo(strResFolder).isDir() && !IUtils::removeDir(strResFolder))) {
-            IMessageBox::information(this, strTitle, tr("Unable to overwrite an existing project."));
+        QFile project(strPath);
+        QFile backup(strBackup);
+        MUFileFailure failure;
+        if (!project.remove())
+            failure = {QString(), strPath, project.errorString()};
+        else if (QFileInfo::exists(strBackup) && !backup.remove())
+            failure = {QString(), strBackup, backup.errorString()};
+        else if (QFileInfo(strResFolder).isDir() && !IUtils::removeDir(strResFolder))
+            failure = {QString(), strResFolder, tr("The folder could not be removed whole.")};
+        if (failure.hasPlace()) {
+            failure.told(tr("Unable to overwrite an existing project.")).report();
             return;
         }
     }

@@ -140,9 +140,10 @@ bool open(MUDocument &doc, const std::function<bool(const QString &)> &fnOpenCop
     }
     QJsonObject joData;
     MUProjectFile::SceneTexts scenes;
-    const MUProjectFile::ReadResult eRead = MUProjectFile::readProjectInParts(strPath, &joData, &scenes);
+    MUFileFailure readFailure;
+    const MUProjectFile::ReadResult eRead = MUProjectFile::readProjectInParts(strPath, &joData, &scenes, &readFailure);
     if (eRead != MUProjectFile::ReadOk) {
-        inform(MUProjectFile::readErrorText(eRead, strPath));
+        readFailure.told(MUProjectFile::readErrorText(eRead)).report();
         return false;
     }
     doc.setSceneTexts(&scenes);
@@ -245,13 +246,14 @@ bool prepareClose(MUDocument &doc)
                 pLocker->unlock(strPath);
                 pLocker->unlock(MUProjectFile::oldPath(strPath));
             }
-            const bool bRestored = MUProjectFile::restoreLastSaved(strPath);
+            MUFileFailure restoreFailure;
+            const bool bRestored = MUProjectFile::restoreLastSaved(strPath, &restoreFailure);
             if (pLocker)
                 pLocker->lock(strPath);
             if (!bRestored) {
                 if (pLocker)
                     pLocker->lock(MUProjectFile::oldPath(strPath));
-                inform(documentFilesTr("Cannot restore the last saved project."));
+                restoreFailure.told(documentFilesTr("Cannot restore the last saved project.")).report();
                 return false;
             }
             doc.setOpenAsBackup(false);

@@ -754,12 +754,12 @@ bool MUResourceManager::parse(const QJsonArray &jaResources, int nVersion)
     return !bMalformed && !bMissing;
 }
 
-bool MUResourceManager::loadAllSymbols()
+bool MUResourceManager::loadAllSymbols(MUFileFailure *pFailure)
 {
     for (MUResource *pResource : qAsConst(m_mapIdResource)) {
         if (pResource->getType() != MUResource::ResourceSymbol || m_mapResourceSymbol.contains(pResource))
             continue;
-        MUSymbol *pSymbol = loadSymbol(pResource);
+        MUSymbol *pSymbol = loadSymbol(pResource, pFailure);
         if (!pSymbol)
             return false;
         mapSymbol(pResource, pSymbol);
@@ -767,18 +767,26 @@ bool MUResourceManager::loadAllSymbols()
     return true;
 }
 
-MUSymbol *MUResourceManager::loadSymbol(MUResource *pResource)
+MUSymbol *MUResourceManager::loadSymbol(MUResource *pResource, MUFileFailure *pFailure)
 {
+    MUFileFailure failure;
+    if (!pFailure)
+        pFailure = &failure;
     const QString strPath = getAbsTempFilename(pResource, false);
-    if (strPath.isEmpty())
+    if (strPath.isEmpty()) {
+        *pFailure = {QString(), getResourceFolderPath(),
+                     tr("The symbol %1 names no file of the resource folder.").arg(pResource->getName())};
         return nullptr;
+    }
     QFile file;
-    if (!openResourceFile(strPath, &file))
+    if (!openResourceFile(strPath, &file, pFailure))
         return nullptr;
     auto *pSymbol = new MUSymbol();
     pSymbol->setResourceManager(this);
-    if (!pSymbol->loadTempData(&file)) {
+    QString strWhy;
+    if (!pSymbol->loadTempData(&file, &strWhy)) {
         delete pSymbol;
+        *pFailure = {QString(), strPath, strWhy};
         return nullptr;
     }
     return pSymbol;
