@@ -67,6 +67,13 @@ struct WriteBaseReset {
     ~WriteBaseReset() { pEditor->clearWriteBase(); }
 };
 
+// An output folder that is, or lies in, the project's resource folder.
+QString intoResourceFolderText()
+{
+    return MUEditor::tr("Cannot export into the project's resource folder: the export would overwrite the "
+                        "project's own files.\nChoose another export folder.");
+}
+
 // The preloader's own resource folder, relative to the project's.
 const char kPreviewPreloaderFolder[] = "preloader/preloader_res";
 
@@ -268,8 +275,7 @@ bool MUEditor::checkedOutputFolder(const QDir &dir, const QString &strTyped, QSt
                                   : MUOwnFiles(pDocument).covers(strPath, &failure);
     if (bOwn) {
         failure
-            .told(tr("Cannot export into the project's resource folder: the export would overwrite the project's "
-                     "own files.\nChoose another export folder."))
+            .told(intoResourceFolderText())
             .report();
         return false;
     }
@@ -287,14 +293,23 @@ bool MUEditor::checkNoOwnFileIsWritten(const QDir &dir)
     for (const QString &strName : {QStringLiteral("muplayer.js"), pDocument->getHTML5DataFileName(),
                                    pDocument->getHTML5CSSFileName(), pDocument->getHTML5EntryFileName()})
         lsTargets << dir.filePath(strName);
+    const MUOwnFiles localFiles(m_pOwnFiles ? nullptr : pDocument);
+    const MUOwnFiles &ownFiles = m_pOwnFiles ? *m_pOwnFiles : localFiles;
     // Each resource under the name its page gives it, in the folder it is
-    // copied to, once that folder passed its own check.
+    // copied to. A folder that leads out or through a link is told by its
+    // own check, before anything is copied there.
     auto addCopies = [&](MUResourceManager *pManager, const QString &strTyped) {
-        if (!pManager || !MUExportFiles::hasFilesToCopy(pManager))
-            return true;
         QString strFolder;
-        if (!checkedOutputFolder(dir, strTyped, &strFolder))
+        if (!pManager || !MUExportFiles::hasFilesToCopy(pManager)
+            || MUExportFiles::outputFolder(dir.absolutePath(), strTyped, &strFolder) != MUExportFiles::FolderOk)
+            return true;
+        MUFileFailure failure;
+        if (ownFiles.covers(strFolder, &failure)) {
+            failure
+                .told(intoResourceFolderText())
+                .report();
             return false;
+        }
         for (const MUExportFiles::PageFile &file : MUExportFiles::pageFiles(pManager)) {
             if (IUtils::isSafeFileName(file.strPageName))
                 lsTargets << QDir(strFolder).filePath(file.strPageName);
@@ -306,8 +321,6 @@ bool MUEditor::checkNoOwnFileIsWritten(const QDir &dir)
         || (pPreloader && pDocument->getLoaderType() == MU::PreloaderDocument
             && !addCopies(pPreloader->getResourceManager(), pDocument->getPreloaderResFolderHTML5Output())))
         return false;
-    const MUOwnFiles localFiles(m_pOwnFiles ? nullptr : pDocument);
-    const MUOwnFiles &ownFiles = m_pOwnFiles ? *m_pOwnFiles : localFiles;
     for (const QString &strTarget : qAsConst(lsTargets)) {
         MUFileFailure failure;
         if (ownFiles.covers(strTarget, &failure)) {

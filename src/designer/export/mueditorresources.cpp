@@ -127,7 +127,8 @@ bool MUEditor::exportResources(const QDir &dir)
             failExport(failure.told(tr("Cannot create folder to export resources.")));
             return false;
         }
-        const WalkResult eResult = copyFiles(pManager, lsCopies, strBase, strFolder, progress, false, fnClaim, &failure);
+        const WalkResult eResult =
+            copyFiles(pManager, lsCopies, strBase, strFolder, progress, false, fnClaim, &failure);
         if (eResult == WalkResult::Cancelled) {
             progress.close();
             failExport(MUFileFailure());
@@ -177,7 +178,8 @@ bool MUEditor::exportFonts(const QDir &dir)
     const QString strBase = dir.absolutePath();
     bool bFolder = checkedOutputFolder(dir, strTyped, &strFolder);
     MUFileFailure failure;
-    if (bFolder && (!claimExportFolder(strFolder, &failure) || !MUSafeWrite::makeFolder(strBase, strFolder, &failure))) {
+    if (bFolder
+        && (!claimExportFolder(strFolder, &failure) || !MUSafeWrite::makeFolder(strBase, strFolder, &failure))) {
         qWarning().noquote() << failure.text();
         bFolder = false;
     }

@@ -174,7 +174,8 @@ private slots:
             << Act::NewProjectOverwrite << "Unable to overwrite an existing project." << "places/Demo/Demo.murel"
             << "Is a directory";
         QTest::newRow("a picture chosen for an image")
-            << Act::InspectorPicture << "Could not load the selected image." << "notes.png" << "Unsupported image format";
+            << Act::InspectorPicture << "Could not load the selected image." << "notes.png"
+            << "Unsupported image format";
         QTest::newRow("a picture chosen for a fill")
             << Act::InspectorFillPicture << "Could not load the selected image." << "notes.png"
             << "Unsupported image format";
