@@ -33,6 +33,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -50,6 +53,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QUuid>
 #include <QtTest>
 
 #include <algorithm>
@@ -58,6 +62,7 @@
 #include <functional>
 #include <memory>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -399,6 +404,7 @@ private slots:
     void longActsShowProgressAndAbortLeavesWhatWasThere();
     void anUnfinishedSaveAsKeepsTheFoldersTheAuthorHad_data();
     void anUnfinishedSaveAsKeepsTheFoldersTheAuthorHad();
+    void aProjectOfTwentyThousandResourceFilesOpensBesideAnother();
     // Last: the editor leaves.
     void exitOnTheActionChannelDuringAnExportAbortsTheExportFirst();
 
@@ -1317,6 +1323,129 @@ void TestFileActs::anUnfinishedSaveAsKeepsTheFoldersTheAuthorHad()
     QCOMPARE(m_pModals->lsTexts.size(), bAborted ? 0 : 1);
     // Once the act's own folder is gone, the place is as the author had it.
     QTRY_COMPARE_WITH_TIMEOUT(MurelTest::listEntries(strLocation), lsBefore, kHangGuardMs);
+}
+
+namespace {
+
+// The descriptors the process holds now.
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                   .size());
+}
+
+} // namespace
+
+// Holding a project open costs a few descriptors, whatever its number of
+// resource files: one of 20,000 small pictures opens, plays, saves and
+// closes beside another, under a descriptor limit far below its number of
+// files.
+void TestFileActs::aProjectOfTwentyThousandResourceFilesOpensBesideAnother()
+{
+    constexpr int kFiles = 20000;
+    QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
+    const QString strOther = placeFixture(sampleProject(), readFile(sampleProject()));
+    QVERIFY(!strOther.isEmpty());
+    // The sample with the pictures added to its resources.
+    const QString strMany = path(QStringLiteral("many/Many.murel"));
+    const QString strResources = path(QStringLiteral("many/Many_res"));
+    QVERIFY(QDir().mkpath(strResources));
+    QJsonObject joProject = QJsonDocument::fromJson(readFile(sampleProject())).object();
+    QJsonObject joDocument = joProject.value(QStringLiteral("document")).toObject();
+    QJsonArray jaResources = joDocument.value(QStringLiteral("resources")).toArray();
+    for (const QJsonValue &jvResource : qAsConst(jaResources)) {
+        const QString strName = jvResource.toObject().value(QStringLiteral("fileName")).toString();
+        QVERIFY(QFile::copy(QFileInfo(sampleProject()).absolutePath() + QStringLiteral("/FirstProject_res/") + strName,
+                            strResources + QLatin1Char('/') + strName));
+    }
+    const QByteArray baPicture = readFile(m_strImage);
+    for (int i = 0; i < kFiles; ++i) {
+        const QString strName = QStringLiteral("p%1.png").arg(i, 5, 10, QLatin1Char('0'));
+        QFile file(strResources + QLatin1Char('/') + strName);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(baPicture) == baPicture.size());
+        jaResources.append(QJsonObject{{QStringLiteral("dataSize"), baPicture.size()},
+                                       {QStringLiteral("deleted"), false},
+                                       {QStringLiteral("fileName"), strName},
+                                       {QStringLiteral("id"), 100 + i},
+                                       {QStringLiteral("name"), strName},
+                                       {QStringLiteral("type"), 0},
+                                       {QStringLiteral("uuid"), QUuid::createUuid().toString()}});
+    }
+    joDocument.insert(QStringLiteral("resources"), jaResources);
+    joProject.insert(QStringLiteral("document"), joDocument);
+    {
+        QFile file(strMany);
+        const QByteArray baProject = QJsonDocument(joProject).toJson(QJsonDocument::Compact);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(baProject) == baProject.size());
+    }
+
+    QVERIFY(openAndWait(strOther));
+    // The limit: what the editor holds with one project open, and a margin
+    // that a descriptor per file would pass ten times over.
+    const int nWithOne = openDescriptors();
+    struct rlimit was;
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &was), 0);
+    struct rlimit lowered = was;
+    lowered.rlim_cur = rlim_t(nWithOne + kFiles / 10);
+    QVERIFY(lowered.rlim_cur <= was.rlim_max);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    struct Restore {
+        struct rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{was};
+
+    QVERIFY(openAndWait(strMany));
+    IDocument *pMany = activeDocument();
+    QVERIFY(pMany);
+    QCOMPARE(pMany->getFileName(), strMany);
+    QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), 2);
+    // A second project costs what the first did: its pages and a few
+    // folders, nothing per file.
+    const int nWithBoth = openDescriptors();
+    QVERIFY2(nWithBoth - nWithOne < kFiles / 100,
+             qPrintable(QStringLiteral("%1 descriptors with one project, %2 with both").arg(nWithOne).arg(nWithBoth)));
+
+    // Plays: the play action starts the timeline (its icon turns to the
+    // pause one) and stops it again.
+    ContextAction *pPlayAction = ActionManager::getAction(QStringLiteral("Timeline.Play"));
+    QAction *pPlay = pPlayAction ? pPlayAction->getAction() : nullptr;
+    QVERIFY(pPlay && pPlay->isEnabled());
+    const qint64 nStopped = pPlay->icon().cacheKey();
+    pPlay->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(pPlay->icon().cacheKey() != nStopped, kHangGuardMs);
+    pPlay->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(pPlay->icon().cacheKey(), nStopped, kHangGuardMs);
+
+    // Saves, with one picture more.
+    QWidget *pPanel = resourcePanel();
+    QVERIFY(pPanel);
+    m_files.answers.push_back({m_strImage});
+    QVERIFY(QMetaObject::invokeMethod(pPanel, "onAddFromFile"));
+    QVERIFY(pMany->isModified());
+    QVERIFY(trigger(Core::Constants::MU_SAVE));
+    QVERIFY(!pMany->isModified());
+    const QJsonArray jaSaved = QJsonDocument::fromJson(readFile(strMany))
+                                   .object()
+                                   .value(QStringLiteral("document"))
+                                   .toObject()
+                                   .value(QStringLiteral("resources"))
+                                   .toArray();
+    QCOMPARE(jaSaved.size(), jaResources.size() + 1);
+    QCOMPARE(readFile(strResources + QStringLiteral("/photo.png")), baPicture);
+
+    // Closes; the other stays open and is still saved.
+    QVERIFY(trigger(Core::Constants::MU_CLOSE));
+    QTRY_VERIFY_WITH_TIMEOUT(!DocumentManager::getInstance()->findDocument(strMany), kHangGuardMs);
+    IDocument *pOther = activeDocument();
+    QVERIFY(pOther);
+    QCOMPARE(pOther->getFileName(), strOther);
+    m_files.answers.push_back({m_strImage});
+    QVERIFY(QMetaObject::invokeMethod(resourcePanel(), "onAddFromFile"));
+    QVERIFY(trigger(Core::Constants::MU_SAVE));
+    QVERIFY(!pOther->isModified());
+    QVERIFY(trigger(Core::Constants::MU_CLOSE));
+    QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
+    QCOMPARE(m_lsHostPrompts, QStringList());
 }
 
 void TestFileActs::exitOnTheActionChannelDuringAnExportAbortsTheExportFirst()

@@ -201,9 +201,12 @@ void TestResourceEditors::failedWriteKeepsEdits()
     QCOMPARE(editor.toPlainText(), QStringLiteral("var a;\nb"));
     QCOMPARE(fx.count(MUCommandAction::ResourceFilesChanged), 0);
     QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.requests().first().m_eKind, MUMessageBoxRequest::Information);
+    QCOMPARE(boxes.requests().first().m_eKind, MUMessageBoxRequest::Warning);
     QCOMPARE(boxes.requests().first().m_strTitle, QStringLiteral("Murel"));
     QCOMPARE(boxes.requests().first().m_strText, QStringLiteral("Could not save the resource file."));
+    // Where and why: the file in the way is a folder.
+    QVERIFY2(boxes.requests().first().m_strDetailedText.startsWith(strFile + "\n"),
+             qPrintable(boxes.requests().first().m_strDetailedText));
 
     // Closing with "save" after a failed write keeps the mark too.
     editor.closeEditor(true);

@@ -74,9 +74,13 @@ private slots:
         QCOMPARE(pEditor->toPlainText(), QStringLiteral("let edited = 42;"));
         QVERIFY(!pEditor->isContentChange());
         QCOMPARE(boxes.count(), 1);
-        QCOMPARE(boxes.requests().first().m_eKind, MUMessageBoxRequest::Information);
+        QCOMPARE(boxes.requests().first().m_eKind, MUMessageBoxRequest::Warning);
         QCOMPARE(boxes.requests().first().m_strTitle, QStringLiteral("Murel"));
         QCOMPARE(boxes.requests().first().m_strText, QStringLiteral("Could not read the original file."));
+        // Which file, and why it could not be read.
+        const QStringList lsDetails = boxes.requests().first().m_strDetailedText.split('\n');
+        QCOMPARE(lsDetails.value(0), strSource);
+        QVERIFY(!lsDetails.value(1).isEmpty());
         QCOMPARE(pCode->getContent(), QStringLiteral("let edited = 42;"));
     }
 };

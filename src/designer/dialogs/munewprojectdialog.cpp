@@ -5,6 +5,7 @@
 #include "ui/imessagebox.h"
 #include "model/util/iutils.h"
 #include "model/document/mulocationmanager.h"
+#include "model/io/mufilefailure.h"
 #include "model/io/mufoldertree.h"
 #include "model/io/muprivatefolder.h"
 #include "panels/breakpoints/mubreakpointsdialog.h"
@@ -25,6 +26,10 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +55,23 @@ const PresetSize s_Dimensions[] = {
     {6, QT_TRANSLATE_NOOP("MUNewProjectDialog", "1920 x 1080"), 1920, 1080},
     {7, "", 0, 0},
 };
+
+// Makes the folder strPath and those above it that are missing, the outer
+// first; false with the folder that could not be made and why.
+bool makeFolders(const QString &strPath, MUFileFailure *pFailure)
+{
+    const QStringList lsMissing = IUtils::missingFolders(strPath);
+    for (auto it = lsMissing.crbegin(); it != lsMissing.crend(); ++it) {
+        if (::mkdir(QFile::encodeName(*it).constData(), 0777) != 0 && errno != EEXIST) {
+            *pFailure = MUFileFailure::ofErrno(*it, errno);
+            return false;
+        }
+    }
+    if (QFileInfo(strPath).isDir())
+        return true;
+    *pFailure = MUFileFailure::ofErrno(strPath, QFileInfo::exists(strPath) ? EEXIST : ENOENT);
+    return false;
+}
 
 MUNewProjectDialog::Responder &newProjectResponderSlot()
 {
@@ -367,7 +389,9 @@ void MUNewProjectDialog::accept()
     const QString strLocation = m_pLineEditLocation->text();
     const QFileInfo location(strLocation);
     if (strLocation.isEmpty() || (location.exists() ? !location.isDir() : !location.isAbsolute())) {
-        IMessageBox::warning(this, strTitle, tr("The selected directory doesn't exist."));
+        MUFileFailure::ofErrno(strLocation, location.exists() ? ENOTDIR : ENOENT)
+            .told(tr("The selected directory doesn't exist."))
+            .report();
         return;
     }
     // A name of the form of the editor's own files is refused before any
@@ -388,8 +412,9 @@ void MUNewProjectDialog::accept()
             != QMessageBox::Yes)
             return;
         const QStringList lsMissing = IUtils::missingFolders(strLocation);
-        if (!QDir().mkpath(strLocation)) {
-            IMessageBox::warning(this, strTitle, tr("Could not create folder to store project files."));
+        MUFileFailure failure;
+        if (!makeFolders(strLocation, &failure)) {
+            failure.told(tr("Could not create folder to store project files.")).report();
             return;
         }
         m_lsMadeFolders = lsMissing + m_lsMadeFolders;
@@ -401,8 +426,10 @@ void MUNewProjectDialog::accept()
     // or above it.
     const QStringList lsMissing =
         isPlainName(strBase) ? IUtils::missingFolders(dir.filePath(strBase)) : QStringList();
-    if (!isPlainName(strName) || !isPlainName(strBase) || !dir.mkpath(strBase) || !dir.cd(strBase)) {
-        IMessageBox::warning(this, strTitle, tr("Could not create folder to store project files."));
+    MUFileFailure folderFailure{QString(), dir.filePath(strName), tr("No folder can have that name.")};
+    if (!isPlainName(strName) || !isPlainName(strBase) || !makeFolders(dir.filePath(strBase), &folderFailure)
+        || !dir.cd(strBase)) {
+        folderFailure.told(tr("Could not create folder to store project files.")).report();
         return;
     }
     m_lsMadeFolders = lsMissing + m_lsMadeFolders;
@@ -429,10 +456,11 @@ void MUNewProjectDialog::accept()
         auto there = [&dir](const QString &strName) {
             return QFileInfo::exists(dir.absoluteFilePath(strName)) || QFileInfo(dir.absoluteFilePath(strName)).isSymLink();
         };
-        if (!MUFolderTree::removeFile(strFolder, strFile)
-            || (there(strBackup) && !MUFolderTree::removeFile(strFolder, strBackup))
-            || (there(strResFolder) && !MUFolderTree::remove(strFolder, strResFolder))) {
-            IMessageBox::information(this, strTitle, tr("Unable to overwrite an existing project."));
+        MUFileFailure failure;
+        if (!MUFolderTree::removeFile(strFolder, strFile, &failure)
+            || (there(strBackup) && !MUFolderTree::removeFile(strFolder, strBackup, &failure))
+            || (there(strResFolder) && !MUFolderTree::remove(strFolder, strResFolder, &failure))) {
+            failure.told(tr("Unable to overwrite an existing project.")).report();
             return;
         }
     }

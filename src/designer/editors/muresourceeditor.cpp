@@ -9,6 +9,7 @@
 #include "editors/muscripthighlighter.h"
 #include "model/document/mudocument.h"
 #include "model/elements/muhtmlwidget.h"
+#include "model/io/mufilefailure.h"
 #include "model/resources/muotherresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "ui/imessagebox.h"
@@ -73,9 +74,10 @@ bool MUResourceEditor::saveChanges()
     const int nNul = strText.indexOf(QChar(0));
     if (nNul >= 0)
         strText.truncate(nNul);
-    if (!pCode->setContent(strText)) {
+    MUFileFailure failure;
+    if (!pCode->setContent(strText, &failure)) {
         // The edits stay in the editor, marked as unsaved.
-        IMessageBox::information(this, QStringLiteral("Murel"), tr("Could not save the resource file."));
+        failure.told(tr("Could not save the resource file.")).report();
         return false;
     }
     document()->setModified(false);
@@ -122,8 +124,9 @@ void MUResourceEditor::onRestoreDefault()
         return;
     // A source that cannot be read in full must not stand in for the text.
     QString strText;
-    if (!pCode->readOriginalContent(&strText)) {
-        IMessageBox::information(this, QStringLiteral("Murel"), tr("Could not read the original file."));
+    MUFileFailure failure;
+    if (!pCode->readOriginalContent(&strText, &failure)) {
+        failure.told(tr("Could not read the original file.")).report();
         return;
     }
     replaceAllText(strText);

@@ -10,6 +10,7 @@
 #include "export/mupagetext.h"
 #include "model/io/mujsonwriter.h"
 #include "model/io/mufilefailure.h"
+#include "model/io/muownfiles.h"
 #include "model/io/musafewrite.h"
 #include "model/io/muwrittenfiles.h"
 #include "ui/imessagebox.h"
@@ -89,16 +90,30 @@ QString MUEditor::writeBaseFor(const QString &strPath) const
     return QFileInfo(strPath).absolutePath();
 }
 
-void MUEditor::noteExportFile(const QString &strPath)
+bool MUEditor::claimExportFile(const QString &strPath, MUFileFailure *pFailure)
 {
+    const bool bOwn = m_pOwnFiles ? m_pOwnFiles->covers(strPath, pFailure)
+                                  : MUOwnFiles(exportDocument()).covers(strPath, pFailure);
+    if (bOwn) {
+        qWarning().noquote() << "Not written over the project's own file:" << strPath;
+        return false;
+    }
     if (m_pExportWrites)
         m_pExportWrites->noteFile(strPath);
+    return true;
 }
 
-void MUEditor::noteExportFolder(const QString &strPath)
+bool MUEditor::claimExportFolder(const QString &strPath, MUFileFailure *pFailure)
 {
+    const bool bOwn = m_pOwnFiles ? m_pOwnFiles->covers(strPath, pFailure)
+                                  : MUOwnFiles(exportDocument()).covers(strPath, pFailure);
+    if (bOwn) {
+        qWarning().noquote() << "No folder made in the project's own files:" << strPath;
+        return false;
+    }
     if (m_pExportWrites)
         m_pExportWrites->noteFolder(strPath);
+    return true;
 }
 
 void MUEditor::failExport(const MUFileFailure &failure)
@@ -115,25 +130,29 @@ void MUEditor::failExport(const MUFileFailure &failure)
         return;
     }
     // Its added files went; those it wrote over cannot come back. The box
-    // says so, and its details list them after where and why it failed.
+    // says so, and its details list them after where and why it failed. An
+    // abort the author chose needs no box of its own, but the folder it
+    // left mixes two exports all the same.
     QStringList lsNames;
     for (const QString &strPath : lsReplaced)
         lsNames << QDir::toNativeSeparators(strPath);
+    const QString strSentence = failure.m_strMessage.isEmpty() ? tr("The export was aborted.") : failure.m_strMessage;
     MUFileFailure incomplete = failure.told(
-        failure.m_strMessage + QStringLiteral("\n\n")
+        strSentence + QStringLiteral("\n\n")
         + tr("The export folder is incomplete: the export wrote over files of an earlier export there and could "
              "not finish."));
-    incomplete.m_strReason += QStringLiteral("\n\n") + tr("Files written over:") + QLatin1Char('\n')
-        + lsNames.join(QLatin1Char('\n'));
+    if (!incomplete.m_strReason.isEmpty() || !incomplete.m_strPath.isEmpty())
+        incomplete.m_strReason += QStringLiteral("\n\n");
+    incomplete.m_strReason += tr("Files written over:") + QLatin1Char('\n') + lsNames.join(QLatin1Char('\n'));
     incomplete.report();
 }
 
 bool MUEditor::writeTextFile(const QString &strPath, const QByteArray &baText, const QString &strError)
 {
     MUFileFailure failure;
-    noteExportFile(strPath);
     // Pages go into folders that are there: a missing one is a failure.
-    if (!MUSafeWrite::writeFile(writeBaseFor(strPath), strPath, baText, &failure, false)) {
+    if (!claimExportFile(strPath, &failure)
+        || !MUSafeWrite::writeFile(writeBaseFor(strPath), strPath, baText, &failure, false)) {
         failExport(failure.told(strError));
         return false;
     }
@@ -454,7 +473,11 @@ bool MUEditor::exportDataFile(const QString &strPath, bool bPreview, bool bCurre
                    .arg(strReserved));
         return false;
     }
-    noteExportFile(strPath);
+    MUFileFailure refusal;
+    if (!claimExportFile(strPath, &refusal)) {
+        failExport(refusal.told(tr("Cannot write data file.")));
+        return false;
+    }
     MUSafeFile file(writeBaseFor(strPath), strPath);
     file.setCreateFolders(false);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -16,6 +16,7 @@
 #include "model/resources/muresourcemanager.h"
 #include "model/io/mufilefailure.h"
 #include "model/io/mufoldertree.h"
+#include "model/io/muownfiles.h"
 #include "model/io/muprivatefolder.h"
 #include "model/io/musafewrite.h"
 #include "model/io/muwrittenfiles.h"
@@ -52,8 +53,8 @@ bool MUEditor::exportPlayerFile(const QString &strPath)
     if (IUtils::resolvedPath(strSource) == IUtils::resolvedPath(strPath))
         return true;
     MUFileFailure failure;
-    noteExportFile(strPath);
-    if (!MUSafeWrite::copyFile(strSource, writeBaseFor(strPath), strPath, &failure, false)) {
+    if (!claimExportFile(strPath, &failure)
+        || !MUSafeWrite::copyFile(strSource, writeBaseFor(strPath), strPath, &failure, false)) {
         failExport(failure.told(tr("Cannot copy player file.")));
         return false;
     }
@@ -67,6 +68,13 @@ struct WriteBaseReset {
     MUEditor *pEditor;
     ~WriteBaseReset() { pEditor->clearWriteBase(); }
 };
+
+// An output folder that is, or lies in, the project's resource folder.
+QString intoResourceFolderText()
+{
+    return MUEditor::tr("Cannot export into the project's resource folder: the export would overwrite the "
+                        "project's own files.\nChoose another export folder.");
+}
 
 // The preloader's own resource folder, relative to the project's.
 const char kPreviewPreloaderFolder[] = "preloader/preloader_res";
@@ -146,6 +154,12 @@ bool MUEditor::previewProject(bool bCurrentSceneOnly)
     // followed when it is a link.
     m_strWriteBase = pDocument->getWriteBase();
     const WriteBaseReset resetBase{this};
+    // The preview folder holds only the preview's own pages; every other
+    // file of the project stays as it is.
+    MUOwnFiles ownFiles(pDocument);
+    ownFiles.allowFolder(dir.absolutePath());
+    m_pOwnFiles = &ownFiles;
+    const auto endOwnFiles = qScopeGuard([this] { m_pOwnFiles = nullptr; });
     const QString strEntry = pDocument->getHTML5EntryFileName();
     const QString strData = pDocument->getHTML5DataFileName();
     const QString strCss = pDocument->getHTML5CSSFileName();
@@ -254,21 +268,73 @@ bool MUEditor::checkedOutputFolder(const QDir &dir, const QString &strTyped, QSt
     MUDocument *pDocument = exportDocument();
     if (!pDocument)
         return false;
-    QStringList lsResourceFolders{pDocument->getResourceFolderPath()};
-    if (MUDocument *pPreloader = pDocument->getPreloaderDoc())
-        lsResourceFolders << pPreloader->getResourceFolderPath();
-    switch (MUExportFiles::outputFolder(dir.absolutePath(), strTyped, lsResourceFolders, pPath)) {
-    case MUExportFiles::FolderOk:
-        return true;
-    case MUExportFiles::FolderOutside:
+    QString strPath;
+    if (MUExportFiles::outputFolder(dir.absolutePath(), strTyped, &strPath) == MUExportFiles::FolderOutside) {
         inform(tr("The resource folder \"%1\" of the HTML5 output leads out of the export folder.").arg(strTyped));
         return false;
-    case MUExportFiles::FolderInResources:
-        inform(tr("Cannot export into the project's resource folder: the export would overwrite the project's "
-                  "own files.\nChoose another export folder."));
+    }
+    MUFileFailure failure;
+    const bool bOwn = m_pOwnFiles ? m_pOwnFiles->covers(strPath, &failure)
+                                  : MUOwnFiles(pDocument).covers(strPath, &failure);
+    if (bOwn) {
+        failure
+            .told(intoResourceFolderText())
+            .report();
         return false;
     }
-    return false;
+    if (pPath)
+        *pPath = strPath;
+    return true;
+}
+
+bool MUEditor::checkNoOwnFileIsWritten(const QDir &dir)
+{
+    MUDocument *pDocument = exportDocument();
+    if (!pDocument)
+        return false;
+    QStringList lsTargets;
+    for (const QString &strName : {QStringLiteral("muplayer.js"), pDocument->getHTML5DataFileName(),
+                                   pDocument->getHTML5CSSFileName(), pDocument->getHTML5EntryFileName()})
+        lsTargets << dir.filePath(strName);
+    const MUOwnFiles localFiles(m_pOwnFiles ? nullptr : pDocument);
+    const MUOwnFiles &ownFiles = m_pOwnFiles ? *m_pOwnFiles : localFiles;
+    // Each resource under the name its page gives it, in the folder it is
+    // copied to. A folder that leads out or through a link is told by its
+    // own check, before anything is copied there.
+    auto addCopies = [&](MUResourceManager *pManager, const QString &strTyped) {
+        QString strFolder;
+        if (!pManager || !MUExportFiles::hasFilesToCopy(pManager)
+            || MUExportFiles::outputFolder(dir.absolutePath(), strTyped, &strFolder) != MUExportFiles::FolderOk)
+            return true;
+        MUFileFailure failure;
+        if (ownFiles.covers(strFolder, &failure)) {
+            failure
+                .told(intoResourceFolderText())
+                .report();
+            return false;
+        }
+        for (const MUExportFiles::PageFile &file : MUExportFiles::pageFiles(pManager)) {
+            if (IUtils::isSafeFileName(file.strPageName))
+                lsTargets << QDir(strFolder).filePath(file.strPageName);
+        }
+        return true;
+    };
+    MUDocument *pPreloader = pDocument->getPreloaderDoc();
+    if (!addCopies(pDocument->getResourceManager(), pDocument->getResFolderHTML5Output())
+        || (pPreloader && pDocument->getLoaderType() == MU::PreloaderDocument
+            && !addCopies(pPreloader->getResourceManager(), pDocument->getPreloaderResFolderHTML5Output())))
+        return false;
+    for (const QString &strTarget : qAsConst(lsTargets)) {
+        MUFileFailure failure;
+        if (ownFiles.covers(strTarget, &failure)) {
+            failure
+                .told(tr("Cannot export over the project's own files: a file of the export has the name of one "
+                         "of them.\nChoose another export folder."))
+                .report();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool MUEditor::exportToHtml()
@@ -326,15 +392,22 @@ bool MUEditor::exportToHtml()
     pLocations->setHistoryLocation(pDocument, MULocationManager::ExportHtml5Location, strFolder);
 
     const QDir dir(strFolder);
-    // The page set lands in the export folder itself: inside a resource
-    // folder it could replace the project's own files.
-    if (!checkedOutputFolder(dir, QString(), nullptr))
+    // Nothing of the export lands on the project's own files: neither the
+    // folder itself, inside a resource folder, nor a file named like one.
+    const MUOwnFiles ownFiles(pDocument);
+    m_pOwnFiles = &ownFiles;
+    const auto endOwnFiles = qScopeGuard([this] { m_pOwnFiles = nullptr; });
+    if (!checkedOutputFolder(dir, QString(), nullptr) || !checkNoOwnFileIsWritten(dir))
         return false;
     // A failed or aborted export takes back what it added to the folder.
     MUWrittenFiles written(dir.absolutePath());
     m_pExportWrites = &written;
     bool bWritten = false;
     const auto endWrites = qScopeGuard([this, &written, &bWritten] {
+        // An export that ended without a failure of its own told (a refusal
+        // told on its way) still says when it left the folder mixed.
+        if (!bWritten && !written.replaced().isEmpty())
+            failExport(MUFileFailure{tr("The export did not finish."), QString(), QString()});
         m_pExportWrites = nullptr;
         if (!bWritten)
             written.takeBack();
@@ -344,8 +417,7 @@ bool MUEditor::exportToHtml()
     if (!QFileInfo::exists(strFolder) && !MUSafeWrite::isLink(strFolder)) {
         const QFileInfo chosen(dir.absolutePath());
         MUFileFailure failure{QString(), strFolder, tr("The folder could not be made.")};
-        noteExportFolder(chosen.absoluteFilePath());
-        if (!MUSafeWrite::isRealFolder(chosen.absolutePath())
+        if (!claimExportFolder(chosen.absoluteFilePath(), &failure) || !MUSafeWrite::isRealFolder(chosen.absolutePath())
             || !MUSafeWrite::makeFolder(chosen.absolutePath(), chosen.fileName(), &failure)) {
             failExport(failure.told(tr("Unable to export to HTML5.")));
             return false;

@@ -8,6 +8,7 @@
 #include "export/muexportfiles.h"
 #include "model/document/mudocument.h"
 #include "model/io/mufilefailure.h"
+#include "model/io/muownfiles.h"
 #include "model/io/musafewrite.h"
 #include "model/resources/mufontutils.h"
 #include "model/resources/muresourcemanager.h"
@@ -17,19 +18,21 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
 enum class WalkResult { Done, Failed, Cancelled };
 
-// Copies the files into strFolder, each noted by fnNote before it is
+// Copies the files into strFolder, each claimed by fnClaim before it is
 // written. With bStopAtFailure the first failed copy ends the walk;
 // otherwise the others are still tried. *pFailure gets the first failure.
 WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::PageFile> &lsCopies,
                      const QString &strBase, const QString &strFolder, const MUCopyProgress &progress,
-                     bool bStopAtFailure, const std::function<void(const QString &)> &fnNote,
+                     bool bStopAtFailure, const std::function<bool(const QString &, MUFileFailure *)> &fnClaim,
                      MUFileFailure *pFailure)
 {
     bool bOk = true;
@@ -40,10 +43,8 @@ WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::Pag
         // following a link and replaces a link of that name.
         const QString strTarget = QDir(strFolder).filePath(copy.strPageName);
         MUFileFailure failure{QString(), strTarget, QString()};
-        const bool bSafeName = IUtils::isSafeFileName(copy.strPageName);
-        if (bSafeName)
-            fnNote(strTarget);
-        if (!bSafeName || !pManager->saveResourceAsFile(copy.pResource, strTarget, strBase, &failure)) {
+        if (!IUtils::isSafeFileName(copy.strPageName) || !fnClaim(strTarget, &failure)
+            || !pManager->saveResourceAsFile(copy.pResource, strTarget, strBase, &failure)) {
             qWarning().noquote() << "Resource not exported:" << failure.text();
             if (bOk)
                 *pFailure = failure;
@@ -79,6 +80,16 @@ bool MUEditor::exportResources(const QDir &dir)
     const bool bProjectFiles = MUExportFiles::hasFilesToCopy(pManager);
     const bool bPreloaderFiles =
         bCustomPreloader && pPreloaderManager && MUExportFiles::hasFilesToCopy(pPreloaderManager);
+    // The project's own files read once for every copy.
+    std::optional<MUOwnFiles> ownFiles;
+    if (!m_pOwnFiles) {
+        ownFiles.emplace(pDocument);
+        m_pOwnFiles = &*ownFiles;
+    }
+    const auto endOwnFiles = qScopeGuard([this, &ownFiles] {
+        if (ownFiles)
+            m_pOwnFiles = nullptr;
+    });
     // Copies go below the export folder, no folder inside it followed.
     const QString strBase = dir.absolutePath();
     if (!checkOutputFoldersAreReal(dir))
@@ -106,18 +117,23 @@ bool MUEditor::exportResources(const QDir &dir)
     progress.open(tr("Exporting to HTML5..."), tr("Cancel"), ICore::getMainWindow(), nTotal,
                   lsCopies.size() + lsPreloaderCopies.size());
 
-    const auto fnNote = [this](const QString &strPath) { noteExportFile(strPath); };
+    const auto fnClaim = [this](const QString &strPath, MUFileFailure *pFailure) {
+        return claimExportFile(strPath, pFailure);
+    };
     if (bProjectFiles) {
         MUFileFailure failure;
-        noteExportFolder(strFolder);
-        if (!MUSafeWrite::makeFolder(strBase, strFolder, &failure)) {
+        if (!claimExportFolder(strFolder, &failure) || !MUSafeWrite::makeFolder(strBase, strFolder, &failure)) {
             progress.close();
             failExport(failure.told(tr("Cannot create folder to export resources.")));
             return false;
         }
-        const WalkResult eResult = copyFiles(pManager, lsCopies, strBase, strFolder, progress, false, fnNote, &failure);
-        if (eResult == WalkResult::Cancelled)
+        const WalkResult eResult =
+            copyFiles(pManager, lsCopies, strBase, strFolder, progress, false, fnClaim, &failure);
+        if (eResult == WalkResult::Cancelled) {
+            progress.close();
+            failExport(MUFileFailure());
             return false;
+        }
         if (eResult == WalkResult::Failed) {
             progress.close();
             failExport(failure.told(tr("Error while exporting resource files.")));
@@ -127,16 +143,19 @@ bool MUEditor::exportResources(const QDir &dir)
 
     if (bPreloaderFiles) {
         MUFileFailure failure;
-        noteExportFolder(strPreloaderFolder);
-        if (!MUSafeWrite::makeFolder(strBase, strPreloaderFolder, &failure)) {
+        if (!claimExportFolder(strPreloaderFolder, &failure)
+            || !MUSafeWrite::makeFolder(strBase, strPreloaderFolder, &failure)) {
             progress.close();
             failExport(failure.told(tr("Error while exporting preloader resources")));
             return false;
         }
         const WalkResult eResult = copyFiles(pPreloaderManager, lsPreloaderCopies, strBase, strPreloaderFolder,
-                                             progress, true, fnNote, &failure);
-        if (eResult == WalkResult::Cancelled)
+                                             progress, true, fnClaim, &failure);
+        if (eResult == WalkResult::Cancelled) {
+            progress.close();
+            failExport(MUFileFailure());
             return false;
+        }
         if (eResult == WalkResult::Failed) {
             progress.close();
             failExport(failure.told(tr("Error when exporting preloader's resources")));
@@ -159,9 +178,8 @@ bool MUEditor::exportFonts(const QDir &dir)
     const QString strBase = dir.absolutePath();
     bool bFolder = checkedOutputFolder(dir, strTyped, &strFolder);
     MUFileFailure failure;
-    if (bFolder)
-        noteExportFolder(strFolder);
-    if (bFolder && !MUSafeWrite::makeFolder(strBase, strFolder, &failure)) {
+    if (bFolder
+        && (!claimExportFolder(strFolder, &failure) || !MUSafeWrite::makeFolder(strBase, strFolder, &failure))) {
         qWarning().noquote() << failure.text();
         bFolder = false;
     }
@@ -174,9 +192,9 @@ bool MUEditor::exportFonts(const QDir &dir)
     for (const MUExportedFontInfo &face : m_setExportedFonts) {
         const QString strName = MUExportFiles::fontFileName(face);
         QString strTarget;
-        const bool bTarget = bFolder && IUtils::safeChildPath(strFolder, strName, &strTarget);
-        if (bTarget)
-            noteExportFile(strTarget);
+        MUFileFailure refusal;
+        const bool bTarget = bFolder && IUtils::safeChildPath(strFolder, strName, &strTarget)
+            && claimExportFile(strTarget, &refusal);
         if (!bTarget
             || !muConvertToWoffFont(MUExportFiles::fontConverterFamily(face.m_strFamily), strTarget, face.m_bBold,
                                     face.m_bItalic, strBase)) {

@@ -102,28 +102,12 @@ QString pageAddress(const QString &strFolder, const QString &strName)
                                : MUPageText::percentEncodePath(strFolder) + QLatin1Char('/') + strEncodedName;
 }
 
-bool isSameOrInside(const QString &strFolder, const QString &strPath)
-{
-    if (strFolder.isEmpty() || strPath.isEmpty())
-        return false;
-    const QString strRealFolder = IUtils::resolvedPath(strFolder);
-    const QString strRealPath = IUtils::resolvedPath(strPath);
-    if (strRealFolder.isEmpty() || strRealPath.isEmpty())
-        return false;
-    return strRealFolder == strRealPath || IUtils::isPathInside(strFolder, strPath);
-}
-
-FolderCheck outputFolder(const QString &strExportDir, const QString &strTyped, const QStringList &lsResourceFolders,
-                         QString *pPath)
+FolderCheck outputFolder(const QString &strExportDir, const QString &strTyped, QString *pPath)
 {
     const QString strRelative = MUDocument::getPath4Export(strTyped);
     QString strPath = QDir(strExportDir).absolutePath();
     if (!strRelative.isEmpty() && !IUtils::safeRelativePath(strExportDir, strRelative, &strPath))
         return FolderOutside;
-    for (const QString &strResources : lsResourceFolders) {
-        if (isSameOrInside(strResources, strPath))
-            return FolderInResources;
-    }
     if (pPath)
         *pPath = strPath;
     return FolderOk;

@@ -60,19 +60,13 @@ QString pageAddress(const QString &strFolder, const QString &strName);
 enum FolderCheck {
     FolderOk,
     // The typed name leads out of the export folder.
-    FolderOutside,
-    // The output folder is one of the resource folders or lies inside one:
-    // copies would land on the files they are read from.
-    FolderInResources
+    FolderOutside
 };
 // The output folder strTyped (as the author typed it) inside strExportDir;
 // *pPath gets its absolute path (the export folder itself for an empty
-// name) when the check passes.
-FolderCheck outputFolder(const QString &strExportDir, const QString &strTyped, const QStringList &lsResourceFolders,
-                         QString *pPath);
-// True when strPath is strFolder or lies inside it, symbolic links
-// resolved.
-bool isSameOrInside(const QString &strFolder, const QString &strPath);
+// name) when the check passes. Whether it lies among the project's own
+// files is MUOwnFiles' to say.
+FolderCheck outputFolder(const QString &strExportDir, const QString &strTyped, QString *pPath);
 
 // "<family>[_Bold][_Italic].woff" as a single file name, lower case.
 QString fontFileName(const MUExportedFontInfo &face);

@@ -11,6 +11,7 @@
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mudocument.h"
+#include "model/io/mufilefailure.h"
 #include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 #include "model/document/musymbol.h"
@@ -746,13 +747,12 @@ void MUFillPage::onImageResourceAdd(QString strFileName)
     MUDocument *pDocument = getDocument();
     if (!pDocument || !pDocument->getCurrentSymbol())
         return;
-    auto refuse = [this]() {
-        IMessageBox::information(this, QStringLiteral("Murel"), tr("Could not load the selected image."),
-                                 QMessageBox::Ok);
+    auto refuse = [](const MUFileFailure &failure) {
+        failure.told(tr("Could not load the selected image.")).report();
     };
     QImageReader reader(strFileName, muGetImageFormat(strFileName));
     if (reader.read().isNull()) {
-        refuse();
+        refuse({QString(), strFileName, reader.errorString()});
         return;
     }
     const QFileInfo info(strFileName);
@@ -764,9 +764,10 @@ void MUFillPage::onImageResourceAdd(QString strFileName)
     pResource->setType(MUResource::ResourceImage);
     // The project's own resources, also while a symbol is being edited.
     MUResourceManager *pManager = pDocument->getResourceManager();
-    if (!pManager || !pManager->addResource(pResource, strFileName)) {
+    MUFileFailure failure{QString(), strFileName, QString()};
+    if (!pManager || !pManager->addResource(pResource, strFileName, &failure)) {
         delete pResource;
-        refuse();
+        refuse(failure);
         return;
     }
     ui.m_pImageFillPane->setCurrentResource(pResource);

@@ -8,6 +8,7 @@
 #include "inspector/muinspectorresourcepicker.h"
 #include "inspector/mulayoutpagehelpers.h"
 #include "model/document/mudocument.h"
+#include "model/io/mufilefailure.h"
 #include "model/document/mulayoutkeys.h"
 #include "model/document/mulocationmanager.h"
 #include "model/document/musymbol.h"
@@ -596,10 +597,9 @@ void MUImageElementPage::onImgFromLibraryChanged()
     setImageResource(pChosen, new MUCommand(pDocument, tr("Change Image"), this, nullptr));
 }
 
-void MUImageElementPage::refuseImage()
+void MUImageElementPage::refuseImage(const MUFileFailure &failure)
 {
-    IMessageBox::information(this, QStringLiteral("Murel"), tr("Could not load the selected image."),
-                             QMessageBox::Ok, QMessageBox::Ok);
+    failure.told(tr("Could not load the selected image.")).report();
 }
 
 void MUImageElementPage::onImgFromFileChanged()
@@ -617,7 +617,7 @@ void MUImageElementPage::onImgFromFileChanged()
         return;
     QImageReader reader(strFile, muGetImageFormat(strFile));
     if (reader.read().isNull()) {
-        refuseImage();
+        refuseImage({QString(), strFile, reader.errorString()});
         return;
     }
     const QFileInfo info(strFile);
@@ -633,9 +633,10 @@ void MUImageElementPage::onImgFromFileChanged()
     // image picker.
     pResource->setType(MUResource::ResourceImage);
     MUResourceManager *pManager = pDocument->getResourceManager();
-    if (!pManager || !pManager->addResource(pResource, strFile)) {
+    MUFileFailure failure{QString(), strFile, QString()};
+    if (!pManager || !pManager->addResource(pResource, strFile, &failure)) {
         delete pResource;
-        refuseImage();
+        refuseImage(failure);
         return;
     }
     auto *pCommand = new MUCommand(pDocument, tr("Change Image"), this, nullptr);

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+struct MUFileFailure;
 class MUDoubleSpinBox;
 class MUImage;
 class MUOverrideLabel;
@@ -96,7 +97,9 @@ private:
     void changeValue(int nIndex, double dValue, QWidget *pSource);
     void changeUnit(int nIndex, int nState);
     void setImageResource(MUResource *pResource, MUCommand *pCommand);
-    void refuseImage();
+    // The chosen file is no picture, or could not be taken in: said with
+    // where and why.
+    void refuseImage(const MUFileFailure &failure);
 
     MUResource *m_pCommonResource = nullptr;
     QPointer<MUSpriteSheetGenerator> m_pSpriteSheetDialog;

@@ -10,6 +10,7 @@
 
 class MUCanvas;
 class MUDocument;
+class MUOwnFiles;
 class MUWrittenFiles;
 struct MUFileFailure;
 class QDir;
@@ -109,12 +110,19 @@ private:
     // What the running export wrote into its folder; null outside an
     // export.
     MUWrittenFiles *m_pExportWrites = nullptr;
-    // Before the running export writes a file or makes a folder.
-    void noteExportFile(const QString &strPath);
-    void noteExportFolder(const QString &strPath);
+    // The open project's own files, which the running export or preview
+    // never writes over; null outside one (each claim then reads them).
+    const MUOwnFiles *m_pOwnFiles = nullptr;
+    // Before an export or a preview writes a file or makes a folder, every
+    // writer of its page set asks here: false, with where and why in
+    // *pFailure, when the place is one of the project's own files or lies
+    // in its resource folder; otherwise the running export notes it.
+    bool claimExportFile(const QString &strPath, MUFileFailure *pFailure);
+    bool claimExportFolder(const QString &strPath, MUFileFailure *pFailure);
     // Reports a failure of a page set's write. During an export, what the
     // export added goes first, and when it wrote over files of an earlier
-    // one the report says so: the folder is incomplete.
+    // one the report says so: the folder is incomplete. A failure without a
+    // sentence (the author aborted) says only that.
     void failExport(const MUFileFailure &failure);
 
     // @font-face rules of the last font export.
@@ -169,6 +177,11 @@ private:
     // False after a message when an output folder inside dir (the
     // resources', the preloader's) is a link or leads through one.
     bool checkOutputFoldersAreReal(const QDir &dir);
+    // False after a message when a file the export would write into dir (a
+    // page, a resource under its page name) is one of the project's own:
+    // asked before anything is written, so that a refused export leaves an
+    // earlier one whole.
+    bool checkNoOwnFileIsWritten(const QDir &dir);
     // The package file for a name chosen in the save dialog: always with
     // the package suffix.
     static QString packageFileName(const QString &strChosen);

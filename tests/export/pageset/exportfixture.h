@@ -13,7 +13,9 @@
 #include "model/resources/muresourcemanager.h"
 #include "plugin/mudesignereditor.h"
 #include "ui/imessagebox.h"
+#include "ui/mucopyprogressdialog.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -147,6 +149,17 @@ inline bool exportInto(MUEditor *pEditor, MUMessageBoxResponder &boxes, const QS
         return false;
     boxes.answerNext(MUPrompt::Cancel);
     return pEditor->exportToHtml();
+}
+
+// The progress dialog of the running export, if one is shown.
+inline MUCopyProgressDialog *shownProgress()
+{
+    for (QWidget *pWidget : QApplication::topLevelWidgets()) {
+        auto *pDialog = qobject_cast<MUCopyProgressDialog *>(pWidget);
+        if (pDialog && pDialog->isVisible())
+            return pDialog;
+    }
+    return nullptr;
 }
 
 // The texts of the boxes a responder saw.

@@ -1,7 +1,9 @@
 #include "exportfixture.h"
 #include "filesizelimit.h"
+#include "heldact.h"
 #include "smalldisk.h"
 
+#include <QPushButton>
 #include <QtTest>
 
 #include <cerrno>
@@ -120,6 +122,55 @@ private slots:
                  strSite + "/media/" + kResource + "\n" + qt_error_string(EFBIG) + "\n\nFiles written over:\n"
                      + strSite + "/muplayer.js\n" + strSite + "/show.js");
         QCOMPARE(listTree(strSite), lsEarlier);
+    }
+
+    // The author's Abort (its button, or Escape) over an earlier export:
+    // the player and data script already written over stay, so the box
+    // says, as a failure's does, that the folder now mixes the two.
+    void anAbortedExportOverAnEarlierOneSaysTheFolderIsIncomplete_data()
+    {
+        QTest::addColumn<bool>("bEscape");
+        QTest::newRow("abort button") << false;
+        QTest::newRow("escape") << true;
+    }
+    void anAbortedExportOverAnEarlierOneSaysTheFolderIsIncomplete()
+    {
+        QFETCH(bool, bEscape);
+        ExportFixture fx;
+        QVERIFY(fx.m_bOpen);
+        const QString strSite = fx.path("site");
+        fx.doc()->setResFolderHTML5Output(QStringLiteral("media"));
+        QVERIFY(exportInto(fx.editor(), *m_pBoxes, strSite));
+        const QStringList lsEarlier = listTree(strSite);
+        const QByteArray baEarlierPage = readFile(strSite + "/show.html");
+        m_pBoxes->clear();
+        // Large enough for the progress to show.
+        fx.addFile(MUResource::ResourceImage, kResource, kResource, QByteArray(22 << 20, 'b'));
+        HeldAct hold([bEscape] {
+            MUCopyProgressDialog *pDialog = shownProgress();
+            if (!pDialog)
+                return false;
+            if (bEscape)
+                QTest::keyClick(pDialog, Qt::Key_Escape);
+            else
+                pDialog->findChild<QPushButton *>()->click();
+            return true;
+        });
+        DialogAnswers dialogs;
+        dialogs.m_strFolderAnswer = strSite;
+        QVERIFY(!fx.editor()->exportToHtml());
+        QVERIFY(hold.held());
+        QCOMPARE(m_pBoxes->count(), 1);
+        const MUMessageBoxRequest request = m_pBoxes->requests().first();
+        QCOMPARE(request.m_eKind, MUMessageBoxRequest::Warning);
+        QCOMPARE(request.m_strText, QStringLiteral("The export was aborted.\n\nThe export folder is incomplete: the "
+                                                   "export wrote over files of an earlier export there and could "
+                                                   "not finish."));
+        QCOMPARE(request.m_strDetailedText,
+                 "Files written over:\n" + strSite + "/muplayer.js\n" + strSite + "/show.js");
+        // What it added went; the earlier entry page is still the earlier one.
+        QCOMPARE(listTree(strSite), lsEarlier);
+        QCOMPARE(readFile(strSite + "/show.html"), baEarlierPage);
     }
 
 private:

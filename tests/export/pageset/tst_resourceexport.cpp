@@ -21,17 +21,6 @@ using MurelTest::readFile;
 
 namespace {
 
-// The progress dialog of the running export, if one is shown.
-MUCopyProgressDialog *shownProgress()
-{
-    for (QWidget *pWidget : QApplication::topLevelWidgets()) {
-        auto *pDialog = qobject_cast<MUCopyProgressDialog *>(pWidget);
-        if (pDialog && pDialog->isVisible())
-            return pDialog;
-    }
-    return nullptr;
-}
-
 MUText *addText(MUDocument *pDocument, const QString &strFamily, bool bBold, bool bItalic)
 {
     auto *pText = qobject_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));

@@ -235,7 +235,8 @@ void TestDocumentFiles::openFailures()
     MUDocument missing;
     missing.setFileName(m_strProject);
     QVERIFY(!MUDocumentFiles::open(missing));
-    QCOMPARE(responder.requests().value(0).m_strText, QStringLiteral("File doesn't exist.\n\n") + m_strProject);
+    QCOMPARE(responder.requests().value(0).m_strText, QStringLiteral("File doesn't exist."));
+    QCOMPARE(responder.requests().value(0).m_strDetailedText, m_strProject + "\n" + qt_error_string(ENOENT));
 
     QFile f(m_strProject);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -246,6 +247,7 @@ void TestDocumentFiles::openFailures()
     invalid.setFileName(m_strProject);
     QVERIFY(!MUDocumentFiles::open(invalid));
     QCOMPARE(responder.requests().value(0).m_strText, QStringLiteral("The project file format is invalid."));
+    QCOMPARE(responder.requests().value(0).m_strDetailedText, m_strProject + "\nillegal value at byte 1.");
 
     // Cancel in the recovery box reads nothing and changes no file.
     QVERIFY(QFile::copy(m_strProject, MUProjectFile::backupPath(m_strProject)));

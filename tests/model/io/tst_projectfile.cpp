@@ -133,10 +133,13 @@ void TestProjectFile::readFailures_data()
     QTest::addColumn<int>("nCase");
     QTest::addColumn<int>("eResult");
     QTest::addColumn<QString>("strMessage");
-    QTest::newRow("missing") << 0 << int(ReadMissing) << "File doesn't exist.\n\n%1";
-    QTest::newRow("folder") << 1 << int(ReadUnreadable) << "Unable to read project data.";
-    QTest::newRow("not json") << 2 << int(ReadInvalid) << "The project file format is invalid.";
-    QTest::newRow("json array") << 3 << int(ReadInvalid) << "The project file format is invalid.";
+    QTest::addColumn<QString>("strReason");
+    QTest::newRow("missing") << 0 << int(ReadMissing) << "File doesn't exist." << qt_error_string(ENOENT);
+    QTest::newRow("folder") << 1 << int(ReadUnreadable) << "Unable to read project data." << qt_error_string(EISDIR);
+    QTest::newRow("not json") << 2 << int(ReadInvalid) << "The project file format is invalid."
+                              << "unterminated object at byte 5.";
+    QTest::newRow("json array") << 3 << int(ReadInvalid) << "The project file format is invalid."
+                                << "The file holds no JSON object.";
 }
 
 void TestProjectFile::readFailures()
@@ -144,6 +147,7 @@ void TestProjectFile::readFailures()
     QFETCH(int, nCase);
     QFETCH(int, eResult);
     QFETCH(QString, strMessage);
+    QFETCH(QString, strReason);
     if (nCase == 1)
         QVERIFY(QDir().mkpath(m_strProject));
     else if (nCase == 2)
@@ -151,12 +155,18 @@ void TestProjectFile::readFailures()
     else if (nCase == 3)
         QVERIFY(putFile(m_strProject, "[1,2]"));
     QJsonObject jo{{"untouched", true}};
-    const ReadResult eRead = readProject(m_strProject, &jo);
+    MUFileFailure failure;
+    const ReadResult eRead = readProject(m_strProject, &jo, &failure);
     QCOMPARE(int(eRead), eResult);
-    if (strMessage.contains(QLatin1String("%1")))
-        strMessage = strMessage.arg(m_strProject);
-    QCOMPARE(readErrorText(eRead, m_strProject), strMessage);
+    QCOMPARE(readErrorText(eRead), strMessage);
+    QCOMPARE(failure.m_strPath, m_strProject);
+    QCOMPARE(failure.m_strReason, strReason);
     QCOMPARE(jo.value("untouched").toBool(), true);
+    // Read in parts, the same failure.
+    MUFileFailure partsFailure;
+    MUProjectFile::SceneTexts scenes;
+    QCOMPARE(int(readProjectInParts(m_strProject, &jo, &scenes, &partsFailure)), eResult);
+    QCOMPARE(partsFailure.text(), failure.text());
 }
 
 void TestProjectFile::readInPartsMatchesWholeRead_data()

@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <cerrno>
+
 #include "panels/media/mumediainfogetter.h"
 
 namespace {
@@ -421,8 +423,8 @@ private slots:
         fx.boxes.answerNext(MUPrompt::Yes);
         fx.pPanel->m_pActUpdateOriginalFiles->trigger();
         QCOMPARE(fx.boxes.count(), 2);
-        QCOMPARE(fx.boxes.requests().at(1).m_strText,
-                 QStringLiteral("Could not find the original file.\n") + fx.path("src/one.js"));
+        QCOMPARE(fx.boxes.requests().at(1).m_strText, QStringLiteral("Could not find the original file."));
+        QCOMPARE(fx.boxes.requests().at(1).m_strDetailedText, fx.path("src/one.js") + "\n" + qt_error_string(ENOENT));
         QCOMPARE(pFirst->getContent(), QStringLiteral("edited 1"));
         QCOMPARE(pSecond->getContent(), QStringLiteral("aaaaaaaaaa"));
         // Not used: no refresh, and nothing to undo.

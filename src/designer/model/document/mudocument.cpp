@@ -44,6 +44,8 @@
 
 #include <utility>
 
+#include <cerrno>
+
 namespace {
 const QString s_strAppName = QStringLiteral("Murel");
 
@@ -479,20 +481,27 @@ namespace {
 
 // Moves a stored preloader out of the way of a new one: the new preloader's
 // first save would otherwise write over it. Returns the name it was given,
-// empty when it could not be moved.
-QString setPreloaderAside(const QString &strFile)
+// empty when it could not be moved (*pFailure says where and why).
+QString setPreloaderAside(const QString &strFile, MUFileFailure *pFailure)
 {
     QString strAside = strFile + QStringLiteral(".unreadable");
     for (int n = 2; QFileInfo::exists(strAside) && n < 1000; ++n)
         strAside = strFile + QStringLiteral(".unreadable-%1").arg(n);
-    if (QFileInfo::exists(strAside) || !QFile::rename(strFile, strAside))
+    if (QFileInfo::exists(strAside)) {
+        *pFailure = MUFileFailure::ofErrno(strAside, EEXIST);
         return QString();
+    }
+    QFile file(strFile);
+    if (!file.rename(strAside)) {
+        *pFailure = {QString(), strAside, file.errorString()};
+        return QString();
+    }
     return strAside;
 }
 
 } // namespace
 
-bool MUDocument::initPreloaderDocument()
+bool MUDocument::initPreloaderDocument(MUFileFailure *pUntold)
 {
     if (m_pPreloaderDoc)
         return true;
@@ -510,36 +519,51 @@ bool MUDocument::initPreloaderDocument()
             return false;
         }
     }
+    // Why a preloader there is not opened, for the box that says so.
+    MUFileFailure notOpened{QString(), strPreloaderFile, QString()};
     if (m_bHasCustomLoader && QFileInfo(strPreloaderFile).isFile()) {
-        auto *pPreloader = new MUPreloader();
-        pPreloader->setWriteBase(getWriteBase());
-        pPreloader->setFileName(strPreloaderFile);
-        if (pPreloader->open()) {
-            setPreloaderDoc(pPreloader);
-            return true;
+        // Read first: a file that is no project is told once, below, with
+        // where its text stops being one.
+        if (MUProjectFile::readProject(strPreloaderFile, nullptr, &notOpened) == MUProjectFile::ReadOk) {
+            auto *pPreloader = new MUPreloader();
+            pPreloader->setWriteBase(getWriteBase());
+            pPreloader->setFileName(strPreloaderFile);
+            if (pPreloader->open()) {
+                setPreloaderDoc(pPreloader);
+                return true;
+            }
+            delete pPreloader;
+            notOpened.m_strReason = tr("The file is no preloader the editor can open.");
         }
-        delete pPreloader;
+    } else if (QFileInfo(strPreloaderFile).isDir()) {
+        notOpened = MUFileFailure::ofErrno(strPreloaderFile, EISDIR);
+    } else {
+        notOpened.m_strReason = tr("The project does not use a preloader of its own.");
     }
     if (QFileInfo::exists(strPreloaderFile)) {
         // A stored preloader that was not opened is the author's work; a new
         // one goes beside it, never over it.
-        const QString strAside = setPreloaderAside(strPreloaderFile);
+        MUFileFailure asideFailure;
+        const QString strAside = setPreloaderAside(strPreloaderFile, &asideFailure);
         if (strAside.isEmpty()) {
-            MUPromptService::information(QStringLiteral("Murel"),
-                                     tr("The custom preloader cannot be opened.") + QStringLiteral("\n\n")
-                                         + QDir::toNativeSeparators(strPreloaderFile));
+            MUFileFailure{tr("The custom preloader cannot be opened."), strPreloaderFile,
+                          notOpened.m_strReason + QStringLiteral("\n\n") + asideFailure.details()}
+                .report();
             return false;
         }
-        MUPromptService::information(QStringLiteral("Murel"),
-                                 tr("The custom preloader cannot be opened. It was kept as \"%1\" and a new "
-                                    "preloader is created.")
-                                     .arg(QFileInfo(strAside).fileName()));
+        MUFileFailure{tr("The custom preloader cannot be opened. It was kept as \"%1\" and a new "
+                         "preloader is created.")
+                          .arg(QFileInfo(strAside).fileName()),
+                      strAside, notOpened.m_strReason}
+            .report();
     }
     m_bHasCustomLoader = false;
 
     MUFileFailure failure;
     if (!MUSafeWrite::makeFolder(getWriteBase(), strPreloaderFolder, &failure)) {
         qWarning().noquote() << failure.text();
+        if (pUntold)
+            *pUntold = failure;
         return false;
     }
     auto *pPreloader = new MUPreloader();
@@ -547,6 +571,8 @@ bool MUDocument::initPreloaderDocument()
     pPreloader->setFileName(strPreloaderFile);
     if (!pPreloader->openTempDocument(getBaseWidth(), getBaseHeight(), 1, false)) {
         delete pPreloader;
+        if (pUntold)
+            *pUntold = {QString(), strPreloaderFile, tr("A new preloader could not be made there.")};
         return false;
     }
     if (MUSceneManager *pScenes = pPreloader->getSceneManager()) {
@@ -855,9 +881,14 @@ bool MUDocument::saveData(QJsonObject &joRoot)
 
 bool MUDocument::loadData(const QJsonObject &joRoot)
 {
-    if (MUJson::readString(joRoot, QStringLiteral("appName")) != s_strAppName) {
-        MUPromptService::information(s_strAppName,
-            QCoreApplication::translate("MUDocument", "Not a valid %1 project.").arg(s_strAppName));
+    const QString strAppName = MUJson::readString(joRoot, QStringLiteral("appName"));
+    if (strAppName != s_strAppName) {
+        MUFileFailure{QCoreApplication::translate("MUDocument", "Not a valid %1 project.").arg(s_strAppName),
+                      getFileName(),
+                      strAppName.isEmpty()
+                          ? QCoreApplication::translate("MUDocument", "The file names no application.")
+                          : QCoreApplication::translate("MUDocument", "The file is one of \"%1\".").arg(strAppName)}
+            .report();
         return false;
     }
     const QJsonObject joDocument = MUJson::readObject(joRoot, QStringLiteral("document"));

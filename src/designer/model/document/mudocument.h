@@ -20,6 +20,7 @@ class MUFunction;
 class MUResource;
 class MUScene;
 class MUFileLocker;
+struct MUFileFailure;
 class MULoadIndicatorProps;
 class MUFunctionManager;
 class MUTimeline;
@@ -113,7 +114,9 @@ public:
     // Makes sure there is a preloader document: opens the stored one, or
     // sets up a new one the size of the stage. A stored preloader that
     // cannot be read is kept aside, never replaced in place.
-    bool initPreloaderDocument();
+    // A failure it did not tell the author of itself (a folder it could
+    // not make) names, in *pUntold (optional), where and why.
+    bool initPreloaderDocument(MUFileFailure *pUntold = nullptr);
     void setResFolderHTML5Output(const QString &strFolder) { m_strResFolderHtml5Output = strFolder; }
     QString getResFolderHTML5Output() const { return m_strResFolderHtml5Output; }
     void setPreloaderResFolderHTML5Output(const QString &strFolder);

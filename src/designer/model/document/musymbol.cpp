@@ -1,4 +1,6 @@
 #include "model/document/musymbol.h"
+#include "model/document/mudocument.h"
+#include "model/io/mufilefailure.h"
 
 #include "model/services/mulongtask.h"
 #include "model/services/mupromptservice.h"
@@ -320,16 +322,28 @@ bool MUSymbol::loadData(const QJsonObject &joData)
             if (eAnswer != MUPrompt::Yes)
                 return false;
         }
-        if (!m_pResourceManager->loadAllSymbols()) {
-            MUPromptService::information(productName(),
-                QCoreApplication::translate("MUSymbol", "Cannot open project.\nError while loading symbol resources."));
+        MUFileFailure symbolFailure;
+        if (!m_pResourceManager->loadAllSymbols(&symbolFailure)) {
+            symbolFailure
+                .told(QCoreApplication::translate("MUSymbol",
+                                                  "Cannot open project.\nError while loading symbol resources."))
+                .report();
             return false;
         }
     }
-    return loadDataWithoutResource(joData);
+    QString strWhy;
+    if (!loadDataWithoutResource(joData, &strWhy)) {
+        // The file read is the document's, where there is one.
+        const MUDocument *pDocument = m_pResourceManager ? m_pResourceManager->getDocument() : nullptr;
+        MUFileFailure{QCoreApplication::translate("MUSymbol", "Cannot open project.\nError while loading scene data."),
+                      pDocument ? pDocument->getFileName() : QString(), strWhy}
+            .report();
+        return false;
+    }
+    return true;
 }
 
-bool MUSymbol::loadDataWithoutResource(const QJsonObject &joData)
+bool MUSymbol::loadDataWithoutResource(const QJsonObject &joData, QString *pstrWhy)
 {
     m_strAuthor = MUJson::readString(joData, QStringLiteral("author"));
     m_strModifiedBy = MUJson::readString(joData, QStringLiteral("modifiedBy"));
@@ -369,8 +383,11 @@ bool MUSymbol::loadDataWithoutResource(const QJsonObject &joData)
         // The name comes with the scene's data.
         m_pSceneManager->addScene(pScene, m_pSceneManager->getScenes().size(), false);
         if (!bRead || !pScene->parse(joScene, m_pResourceManager)) {
-            MUPromptService::information(productName(),
-                QCoreApplication::translate("MUSymbol", "Cannot open project.\nError while loading scene data."));
+            if (pstrWhy)
+                *pstrWhy = bRead ? QCoreApplication::translate("MUSymbol", "Scene %1 holds data that cannot be read.")
+                                       .arg(i + 1)
+                                 : QCoreApplication::translate("MUSymbol", "The text of scene %1 is no JSON object.")
+                                       .arg(i + 1);
             return false;
         }
     }
@@ -403,7 +420,7 @@ bool MUSymbol::saveTempData(QIODevice *pDevice)
     return true;
 }
 
-bool MUSymbol::loadTempData(QIODevice *pDevice)
+bool MUSymbol::loadTempData(QIODevice *pDevice, QString *pstrWhy)
 {
     if (!pDevice)
         return false;
@@ -411,7 +428,11 @@ bool MUSymbol::loadTempData(QIODevice *pDevice)
     const QJsonDocument jdData = QJsonDocument::fromJson(pDevice->readAll(), &error);
     if (error.error != QJsonParseError::NoError || !jdData.isObject()) {
         qWarning() << "Error while reading symbol data. The data structure is invalid.";
+        if (pstrWhy)
+            *pstrWhy = error.error != QJsonParseError::NoError
+                ? QCoreApplication::translate("MUSymbol", "%1 at byte %2.").arg(error.errorString()).arg(error.offset)
+                : QCoreApplication::translate("MUSymbol", "The file holds no JSON object.");
         return false;
     }
-    return loadDataWithoutResource(jdData.object());
+    return loadDataWithoutResource(jdData.object(), pstrWhy);
 }

@@ -104,14 +104,17 @@ public:
     // The bytes of saveData()'s object as compact JSON, built one scene at a
     // time so that a large project never holds its whole tree at once.
     bool saveDataToJson(QByteArray &baJson);
-    bool loadDataWithoutResource(const QJsonObject &joData);
+    // False when a scene cannot be read; *pstrWhy (optional) says which.
+    // Shows nothing: the act that reads the file tells the author.
+    bool loadDataWithoutResource(const QJsonObject &joData, QString *pstrWhy = nullptr);
     // Scenes read apart from the object that loadData() gets, taken in
     // place of its "scenes" array while it runs; null for none. Not owned:
     // set only around that call.
     void setSceneTexts(MUProjectFile::SceneTexts *pTexts) { m_pSceneTexts = pTexts; }
     // A symbol file: compact JSON of the part without resources.
     bool saveTempData(QIODevice *pDevice);
-    bool loadTempData(QIODevice *pDevice);
+    // False, with why in *pstrWhy (optional), when the data is no symbol.
+    bool loadTempData(QIODevice *pDevice, QString *pstrWhy = nullptr);
 
 protected:
     void applyCurrentLayoutToScenes();

@@ -5,6 +5,7 @@
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"
+#include "model/io/muownfiles.h"
 #include "model/io/muprivatefolder.h"
 #include "model/io/musafewrite.h"
 
@@ -27,6 +28,13 @@ bool exportSymbolToPackage(MUSymbol *pSymbol, MUDocument *pCurrent, const QStrin
     if (!MUSafeWrite::relativeBelow(pCurrent->getWriteBase(), strResources, &strBelow))
         return false;
     const QString strFailed = QCoreApplication::translate("MUSymbolExport", "Cannot create package file.");
+    // The package of a symbol never replaces a file of the project it
+    // comes from.
+    MUFileFailure refusal;
+    if (MUOwnFiles(pCurrent).covers(strPath, &refusal)) {
+        refusal.told(strFailed).report();
+        return false;
+    }
     MUFileFailure failure;
     if (!MUSafeWrite::checkFolders(pCurrent->getWriteBase(), {strBelow}, &failure)) {
         failure.told(strFailed).report();

@@ -4,6 +4,7 @@
 #include "model/document/mulocationmanager.h"
 #include "model/io/mufilelocker.h"
 #include "model/io/mufoldertree.h"
+#include "model/io/muownfiles.h"
 #include "model/io/mupackage.h"
 #include "model/io/muprivatefolder.h"
 #include "model/io/muprojectfile.h"
@@ -153,9 +154,10 @@ bool open(MUDocument &doc, const std::function<bool(const QString &)> &fnOpenCop
     }
     QJsonObject joData;
     MUProjectFile::SceneTexts scenes;
-    const MUProjectFile::ReadResult eRead = MUProjectFile::readProjectInParts(strPath, &joData, &scenes);
+    MUFileFailure readFailure;
+    const MUProjectFile::ReadResult eRead = MUProjectFile::readProjectInParts(strPath, &joData, &scenes, &readFailure);
     if (eRead != MUProjectFile::ReadOk) {
-        inform(MUProjectFile::readErrorText(eRead, strPath));
+        readFailure.told(MUProjectFile::readErrorText(eRead)).report();
         return false;
     }
     doc.setSceneTexts(&scenes);
@@ -185,6 +187,13 @@ bool saveToPackage(MUDocument &doc, const QString &strFileName)
             pDoc->setLeaveOutLocations(false);
         }
     };
+    // A package never replaces the project it is made of, nor lands in its
+    // resource folder.
+    MUFileFailure refusal;
+    if (MUOwnFiles(&doc).covers(strFileName, &refusal)) {
+        refusal.told(documentFilesTr("Cannot create package file.")).report();
+        return false;
+    }
     doc.setLeaveOutLocations(true);
     const LeaveOutLocations restoreDoc{&doc};
     QByteArray baData;
@@ -248,13 +257,14 @@ bool prepareClose(MUDocument &doc)
                 pLocker->unlock(strPath);
                 pLocker->unlock(MUProjectFile::oldPath(strPath));
             }
-            const bool bRestored = MUProjectFile::restoreLastSaved(strPath);
+            MUFileFailure restoreFailure;
+            const bool bRestored = MUProjectFile::restoreLastSaved(strPath, &restoreFailure);
             if (pLocker)
                 pLocker->lock(strPath);
             if (!bRestored) {
                 if (pLocker)
                     pLocker->lock(MUProjectFile::oldPath(strPath));
-                inform(documentFilesTr("Cannot restore the last saved project."));
+                restoreFailure.told(documentFilesTr("Cannot restore the last saved project.")).report();
                 return false;
             }
             doc.setOpenAsBackup(false);

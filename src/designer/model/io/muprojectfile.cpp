@@ -484,20 +484,53 @@ QString resourceFolderPath(const QString& strProject)
     return QFileInfo(strProject).absolutePath() + QLatin1Char('/') + resourceFolderName(strProject);
 }
 
-ReadResult readProject(const QString& strPath, QJsonObject* pjoData)
+namespace {
+
+// Why the project file at strPath cannot be read as a file.
+MUFileFailure unreadableProject(const QString& strPath, const QFile& file)
 {
+    if (QFileInfo(strPath).isDir())
+        return MUFileFailure::ofErrno(strPath, EISDIR);
+    return {QString(), strPath, file.errorString()};
+}
+
+// Why the text of the project file at strPath is no project: where the
+// JSON stops, or that it holds no object.
+MUFileFailure notAProject(const QString& strPath, const QJsonParseError& error)
+{
+    if (error.error != QJsonParseError::NoError)
+        return {QString(), strPath,
+                projectFileTr("%1 at byte %2.").arg(error.errorString()).arg(error.offset)};
+    return {QString(), strPath, projectFileTr("The file holds no JSON object.")};
+}
+
+} // namespace
+
+ReadResult readProject(const QString& strPath, QJsonObject* pjoData, MUFileFailure* pFailure)
+{
+    MUFileFailure failure;
+    if (!pFailure)
+        pFailure = &failure;
     QFile file(strPath);
-    if (!file.exists())
+    if (!file.exists()) {
+        *pFailure = MUFileFailure::ofErrno(strPath, ENOENT);
         return ReadMissing;
-    if (!file.open(QIODevice::ReadOnly))
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *pFailure = unreadableProject(strPath, file);
         return ReadUnreadable;
+    }
     const QByteArray baData = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        *pFailure = unreadableProject(strPath, file);
         return ReadUnreadable;
+    }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(baData, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        *pFailure = notAProject(strPath, error);
         return ReadInvalid;
+    }
     if (pjoData)
         *pjoData = doc.object();
     return ReadOk;
@@ -658,19 +691,29 @@ QJsonObject SceneTexts::scene(int nIndex, bool* pbOk)
     return parsed.joScene;
 }
 
-ReadResult readProjectInParts(const QString& strPath, QJsonObject* pjoData, SceneTexts* pScenes)
+ReadResult readProjectInParts(const QString& strPath, QJsonObject* pjoData, SceneTexts* pScenes,
+                              MUFileFailure* pFailure)
 {
+    MUFileFailure failure;
+    if (!pFailure)
+        pFailure = &failure;
     pScenes->m_baFile.clear();
     pScenes->m_lsSpans.clear();
     pScenes->m_bApart = false;
     QFile file(strPath);
-    if (!file.exists())
+    if (!file.exists()) {
+        *pFailure = MUFileFailure::ofErrno(strPath, ENOENT);
         return ReadMissing;
-    if (!file.open(QIODevice::ReadOnly))
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *pFailure = unreadableProject(strPath, file);
         return ReadUnreadable;
+    }
     QByteArray baData = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        *pFailure = unreadableProject(strPath, file);
         return ReadUnreadable;
+    }
     file.close();
 
     QVector<SceneSpan> lsSpans;
@@ -693,17 +736,19 @@ ReadResult readProjectInParts(const QString& strPath, QJsonObject* pjoData, Scen
         }
     }
     const QJsonDocument doc = QJsonDocument::fromJson(baData, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        *pFailure = notAProject(strPath, error);
         return ReadInvalid;
+    }
     *pjoData = doc.object();
     return ReadOk;
 }
 
-QString readErrorText(ReadResult eResult, const QString& strPath)
+QString readErrorText(ReadResult eResult)
 {
     switch (eResult) {
     case ReadMissing:
-        return projectFileTr("File doesn't exist.") + QStringLiteral("\n\n") + strPath;
+        return projectFileTr("File doesn't exist.");
     case ReadUnreadable:
         return projectFileTr("Unable to read project data.");
     case ReadInvalid:
@@ -811,27 +856,36 @@ bool hasBackup(const QString& strProject)
     return !MUSafeWrite::isLink(strBackup) && QFileInfo(strBackup).isFile();
 }
 
-bool switchToBackup(const QString& strProject)
+bool switchToBackup(const QString& strProject, MUFileFailure* pFailure)
 {
+    MUFileFailure failure;
+    if (!pFailure)
+        pFailure = &failure;
     const QString strBackup = backupPath(strProject);
     const QString strOld = oldPath(strProject);
-    if (!hasBackup(strProject))
+    if (!hasBackup(strProject)) {
+        *pFailure = MUFileFailure::ofErrno(strBackup, ENOENT);
         return false;
+    }
     // A ".old" left by an earlier session may be the only copy of the last
     // saved project: keep it under a free name instead of deleting it.
     if (QFileInfo::exists(strOld) || QFileInfo(strOld).isSymLink()) {
         const QString strAside = freeAsideName(strOld);
-        if (!QFile::rename(strOld, strAside)) {
+        if (!renameReplacing(strOld, strAside)) {
+            *pFailure = MUFileFailure::ofErrno(strOld, errno);
             qWarning() << "Cannot move the earlier" << strOld << "aside";
             return false;
         }
         qInfo() << "Earlier" << strOld << "kept as" << strAside;
     }
     const bool bHadProject = QFileInfo::exists(strProject);
-    if (bHadProject && !QFile::rename(strProject, strOld))
+    if (bHadProject && !renameReplacing(strProject, strOld)) {
+        *pFailure = MUFileFailure::ofErrno(strOld, errno);
         return false;
-    if (!QFile::rename(strBackup, strProject)) {
-        if (bHadProject && !QFile::rename(strOld, strProject))
+    }
+    if (!renameReplacing(strBackup, strProject)) {
+        *pFailure = MUFileFailure::ofErrno(strProject, errno);
+        if (bHadProject && !renameReplacing(strOld, strProject))
             qWarning() << "Cannot restore" << strProject << "from" << strOld;
         return false;
     }
@@ -927,23 +981,28 @@ bool recoverBeforeOpening(const QString& strProject,
     // A link is no backup: it is neither offered nor renamed into place.
     if (!hasBackup(strProject))
         return true;
-    const QString strTitle = QString::fromLatin1(kProductName);
     switch (askRecovery()) {
-    case RecoveryOpenBackup:
-        if (!switchToBackup(strProject)) {
-            MUPromptService::information(strTitle, projectFileTr("Unable to open backup project."));
+    case RecoveryOpenBackup: {
+        MUFileFailure failure;
+        if (!switchToBackup(strProject, &failure)) {
+            failure.told(projectFileTr("Unable to open backup project.")).report();
             return false;
         }
         if (pbOpenedAsBackup)
             *pbOpenedAsBackup = true;
         return true;
+    }
     case RecoveryOpenBoth: {
         QString strCopy;
         bool bAborted = false;
-        const bool bMade = prepareBothCopy(strProject, &strCopy, &bAborted);
+        MUFileFailure failure;
+        const bool bMade = prepareBothCopy(strProject, &strCopy, &bAborted, &failure);
         // An abort leaves the files as they were: the last saved project opens.
-        if (!bAborted && (!bMade || !fnOpenCopy || !fnOpenCopy(strCopy)))
-            MUPromptService::information(strTitle, projectFileTr("Unable to open backup project."));
+        if (!bAborted && (!bMade || !fnOpenCopy || !fnOpenCopy(strCopy))) {
+            if (bMade)
+                failure = {QString(), strCopy, projectFileTr("The copy of the backup did not open.")};
+            failure.told(projectFileTr("Unable to open backup project.")).report();
+        }
         return true;
     }
     case RecoveryOpenLastSaved:
@@ -961,12 +1020,19 @@ bool discardBackup(const QString& strProject)
     return removeFromItsFolder(backupPath(strProject));
 }
 
-bool restoreLastSaved(const QString& strProject)
+bool restoreLastSaved(const QString& strProject, MUFileFailure* pFailure)
 {
     const QString strOld = oldPath(strProject);
-    if (!QFileInfo(strOld).isFile())
+    if (!QFileInfo(strOld).isFile()) {
+        if (pFailure)
+            *pFailure = MUFileFailure::ofErrno(strOld, QFileInfo::exists(strOld) ? EISDIR : ENOENT);
         return false;
-    return renameReplacing(strOld, strProject);
+    }
+    if (renameReplacing(strOld, strProject))
+        return true;
+    if (pFailure)
+        *pFailure = MUFileFailure::ofErrno(strProject, errno);
+    return false;
 }
 
 QString historyEntry(const QString& strProject, const QString& strFile, bool bInResFolder)

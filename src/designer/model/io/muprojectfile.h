@@ -28,8 +28,11 @@ QString resourceFolderPath(const QString& strProject); // D/B_res
 
 // ---- Reading and writing ----
 enum ReadResult { ReadOk, ReadMissing, ReadUnreadable, ReadInvalid };
-// Reads the whole project file and parses it as a JSON object.
-ReadResult readProject(const QString& strPath, QJsonObject* pjoData);
+// Reads the whole project file and parses it as a JSON object. A failure
+// names, in *pFailure (optional), the file and why it cannot be read (the
+// system's reason, or where the text stops being JSON); readErrorText()
+// has its sentence.
+ReadResult readProject(const QString& strPath, QJsonObject* pjoData, MUFileFailure* pFailure = nullptr);
 // Where a scene lies in a project file's text and, when they can be read
 // apart, where each of its elements ("children") lies.
 struct SceneSpan
@@ -76,7 +79,8 @@ private:
     // its own; not bOk when one of them could not be read.
     Parsed parseInParts(const SceneSpan& span, int nParts) const;
 
-    friend ReadResult readProjectInParts(const QString& strPath, QJsonObject* pjoData, SceneTexts* pScenes);
+    friend ReadResult readProjectInParts(const QString& strPath, QJsonObject* pjoData, SceneTexts* pScenes,
+                                         MUFileFailure* pFailure);
     QByteArray m_baFile;
     QVector<SceneSpan> m_lsSpans;
     bool m_bApart = false;
@@ -89,9 +93,11 @@ private:
 // this way for certain (text the parser might read otherwise, a layout not
 // the usual one) are read whole, as readProject() reads them. A file is
 // ReadInvalid exactly when readProject() says so.
-ReadResult readProjectInParts(const QString& strPath, QJsonObject* pjoData, SceneTexts* pScenes);
-// The message for a failed read ("" for ReadOk).
-QString readErrorText(ReadResult eResult, const QString& strPath);
+ReadResult readProjectInParts(const QString& strPath, QJsonObject* pjoData, SceneTexts* pScenes,
+                              MUFileFailure* pFailure = nullptr);
+// The sentence of a failed read ("" for ReadOk); the file and the reason
+// are the failure's.
+QString readErrorText(ReadResult eResult);
 
 enum WriteResult { WriteOk, WriteOpenFailed, WriteIncomplete };
 // Writes data to a temporary file beside strPath and replaces strPath with
@@ -123,8 +129,9 @@ RecoveryChoice askRecovery();
 // "Open Backup": P becomes P.old and the backup becomes P. A ".old" file left
 // by an earlier session is first moved aside under a free name (never
 // deleted). Every rename is checked; when the second fails the first is
-// undone. False (nothing changed that matters) on failure.
-bool switchToBackup(const QString& strProject);
+// undone. False (nothing changed that matters) on failure, *pFailure
+// (optional) naming the rename that failed and why.
+bool switchToBackup(const QString& strProject, MUFileFailure* pFailure = nullptr);
 // "Open Both": copies the resource folder to D/B-backup_res and renames the
 // backup to D/B-backup.murel. The copy is a long act (MULongTask::Act, its
 // progress and Abort) into a private folder beside the project, which takes
@@ -139,8 +146,8 @@ bool prepareBothCopy(const QString& strProject, QString* pstrCopyProject, bool* 
 bool discardBackup(const QString& strProject);
 // Closing a project opened from its backup without keeping it: P.old
 // replaces P in one step. False (P unchanged) when there is no P.old or the
-// rename fails.
-bool restoreLastSaved(const QString& strProject);
+// rename fails, *pFailure (optional) saying which and why.
+bool restoreLastSaved(const QString& strProject, MUFileFailure* pFailure = nullptr);
 // The whole recovery step of opening: when a backup lies beside the project,
 // asks with the four-button box and carries out the choice. For "Open Both"
 // fnOpenCopy gets the copy's project file and returns whether it opened.

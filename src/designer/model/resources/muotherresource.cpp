@@ -4,9 +4,11 @@
 #include "model/resources/muresourcemanager.h"
 #include "model/util/iutils.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -105,14 +107,19 @@ void MUOtherResource::setIncludeResource(bool bInclude)
         m_nUsageCount = 0;
 }
 
-bool MUOtherResource::setContent(const QString &strText)
+bool MUOtherResource::setContent(const QString &strText, MUFileFailure *pFailure)
 {
     if (!m_pResourceManager || !(m_nKind == JsFile || m_nKind == CssFile || m_nKind == HtmlFile))
         return false;
     const QString strPath = m_pResourceManager->getAbsTempFilename(this, false);
-    if (strPath.isEmpty())
+    if (strPath.isEmpty()) {
+        if (pFailure)
+            *pFailure = {QString(), m_pResourceManager->getResourceFolderPath(),
+                         QCoreApplication::translate("MUOtherResource",
+                                                     "The resource names no file of the resource folder.")};
         return false;
-    return MUSafeWrite::writeFile(m_pResourceManager->writeBaseFor(strPath), strPath, strText.toUtf8());
+    }
+    return MUSafeWrite::writeFile(m_pResourceManager->writeBaseFor(strPath), strPath, strText.toUtf8(), pFailure);
 }
 
 QString MUOtherResource::getContent()
@@ -142,18 +149,38 @@ QString MUOtherResource::getOriginalContent() const
     return strText;
 }
 
-bool MUOtherResource::readOriginalContent(QString *pText) const
+bool MUOtherResource::readOriginalContent(QString *pText, MUFileFailure *pFailure) const
 {
+    if (!pText)
+        return false;
+    if (m_strSourcePath.isEmpty()) {
+        if (pFailure)
+            *pFailure = {QString(), QString(),
+                         QCoreApplication::translate("MUOtherResource", "The resource names no original file.")};
+        return false;
+    }
     // The file the author chose to import, wherever it is.
     QFile file(m_strSourcePath);
-    return !m_strSourcePath.isEmpty() && pText && file.open(QIODevice::ReadOnly) && readText(file, pText);
+    if (QFileInfo(m_strSourcePath).isDir()) {
+        if (pFailure)
+            *pFailure = MUFileFailure::ofErrno(m_strSourcePath, EISDIR);
+        return false;
+    }
+    if (file.open(QIODevice::ReadOnly) && readText(file, pText))
+        return true;
+    if (pFailure)
+        *pFailure = {QString(), m_strSourcePath,
+                     file.error() != QFileDevice::NoError
+                         ? file.errorString()
+                         : QCoreApplication::translate("MUOtherResource", "The file could not be read whole.")};
+    return false;
 }
 
-bool MUOtherResource::updateOriginalResource()
+bool MUOtherResource::updateOriginalResource(MUFileFailure *pFailure)
 {
     // An unreadable source must not replace the text with nothing.
     QString strText;
-    return readOriginalContent(&strText) && setContent(strText);
+    return readOriginalContent(&strText, pFailure) && setContent(strText, pFailure);
 }
 
 bool MUOtherResource::isModified()

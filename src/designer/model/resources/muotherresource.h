@@ -2,6 +2,8 @@
 
 #include "model/resources/muresource.h"
 
+struct MUFileFailure;
+
 // A script, style sheet or HTML page. Scripts and style sheets are either a
 // file in the resource folder or a web address; their text can be read,
 // written and compared with the file they were imported from.
@@ -39,8 +41,9 @@ public:
 
     // The text of the resource's file (files only, through the manager).
     // The file is replaced only by a complete new one; false when nothing
-    // was written (a web address, no manager, or a failed write).
-    bool setContent(const QString &strText);
+    // was written (a web address, no manager, or a failed write; *pFailure,
+    // optional, says where and why).
+    bool setContent(const QString &strText, MUFileFailure *pFailure = nullptr);
     QString getContent();
 
     void setOriginalResource(const QString &strPath);
@@ -48,12 +51,14 @@ public:
     // The source file's text; empty when it cannot be read.
     QString getOriginalContent() const;
     // The source file's text into *pText; false, with *pText untouched, when
-    // the file cannot be opened or read in full.
-    bool readOriginalContent(QString *pText) const;
+    // the file cannot be opened or read in full (*pFailure, optional, says
+    // which and why).
+    bool readOriginalContent(QString *pText, MUFileFailure *pFailure = nullptr) const;
     QString getOriginalChecksum() const { return m_strSourceChecksum; }
     // Copies the source file's text into the resource; false when the
-    // source cannot be read or the copy not written (the text stays).
-    bool updateOriginalResource();
+    // source cannot be read or the copy not written (the text stays;
+    // *pFailure, optional, says where and why).
+    bool updateOriginalResource(MUFileFailure *pFailure = nullptr);
     // Whether the text differs from the source's text when it was linked.
     bool isModified();
 

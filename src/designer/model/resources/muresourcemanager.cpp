@@ -10,6 +10,7 @@
 #include "model/document/musymbol.h"
 #include "model/io/mujson.h"
 #include "model/io/munofollow.h"
+#include "model/io/muownfiles.h"
 #include "model/io/musafewrite.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mueventlistenerlist.h"
@@ -755,12 +756,12 @@ bool MUResourceManager::parse(const QJsonArray &jaResources, int nVersion)
     return !bMalformed && !bMissing;
 }
 
-bool MUResourceManager::loadAllSymbols()
+bool MUResourceManager::loadAllSymbols(MUFileFailure *pFailure)
 {
     for (MUResource *pResource : qAsConst(m_mapIdResource)) {
         if (pResource->getType() != MUResource::ResourceSymbol || m_mapResourceSymbol.contains(pResource))
             continue;
-        MUSymbol *pSymbol = loadSymbol(pResource);
+        MUSymbol *pSymbol = loadSymbol(pResource, pFailure);
         if (!pSymbol)
             return false;
         mapSymbol(pResource, pSymbol);
@@ -768,18 +769,26 @@ bool MUResourceManager::loadAllSymbols()
     return true;
 }
 
-MUSymbol *MUResourceManager::loadSymbol(MUResource *pResource)
+MUSymbol *MUResourceManager::loadSymbol(MUResource *pResource, MUFileFailure *pFailure)
 {
+    MUFileFailure failure;
+    if (!pFailure)
+        pFailure = &failure;
     const QString strPath = getAbsTempFilename(pResource, false);
-    if (strPath.isEmpty())
+    if (strPath.isEmpty()) {
+        *pFailure = {QString(), getResourceFolderPath(),
+                     tr("The symbol %1 names no file of the resource folder.").arg(pResource->getName())};
         return nullptr;
+    }
     QFile file;
-    if (!openResourceFile(strPath, &file))
+    if (!openResourceFile(strPath, &file, pFailure))
         return nullptr;
     auto *pSymbol = new MUSymbol();
     pSymbol->setResourceManager(this);
-    if (!pSymbol->loadTempData(&file)) {
+    QString strWhy;
+    if (!pSymbol->loadTempData(&file, &strWhy)) {
         delete pSymbol;
+        *pFailure = {QString(), strPath, strWhy};
         return nullptr;
     }
     return pSymbol;
@@ -1096,13 +1105,15 @@ bool MUResourceManager::saveResourceAsFile(MUResource *pResource, const QString 
             *pFailure = readFailure;
         return false;
     }
-    // Opening the target would empty the source, and the clean-up after a
-    // failure would delete it.
-    const QString strRealTarget = IUtils::resolvedPath(strTargetPath);
-    if (strRealTarget.isEmpty() || strRealTarget == IUtils::resolvedPath(strSource)) {
-        qWarning() << "Resource not copied onto itself:" << strTargetPath;
+    // A resource is saved somewhere else than its project: never over the
+    // project's own files (itself included), whatever the target's name.
+    MUOwnFiles ownFiles(m_pDocument);
+    ownFiles.addFolder(getResourceFolderPath());
+    MUFileFailure refusal;
+    if (ownFiles.covers(strTargetPath, &refusal)) {
+        qWarning().noquote() << "Resource not saved over the project's own files:" << refusal.text();
         if (pFailure)
-            *pFailure = MUFileFailure::ofErrno(strTargetPath, strRealTarget.isEmpty() ? ENOENT : EEXIST);
+            *pFailure = refusal;
         return false;
     }
     // Written beside the target and put in place only when complete, so a

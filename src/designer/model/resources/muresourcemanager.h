@@ -103,9 +103,10 @@ public:
     bool parse(const QJsonArray &jaResources, int nVersion);
     // Whether the last parse() stopped at the author's Abort.
     bool wasOpeningAborted() const { return m_bOpeningAborted; }
-    // Loads every symbol resource's file into a symbol owned here.
-    bool loadAllSymbols();
-    MUSymbol *loadSymbol(MUResource *pResource);
+    // Loads every symbol resource's file into a symbol owned here. A file
+    // that does not load names, in *pFailure (optional), itself and why.
+    bool loadAllSymbols(MUFileFailure *pFailure = nullptr);
+    MUSymbol *loadSymbol(MUResource *pResource, MUFileFailure *pFailure = nullptr);
 
     // The resource folder: the one set here, else the document's. Without
     // either nothing can be read or written and every file path is empty.

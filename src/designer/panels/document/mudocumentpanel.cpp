@@ -8,6 +8,7 @@
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "model/document/mudocument.h"
+#include "model/io/mufilefailure.h"
 #include "model/document/mueventlistenerlist.h"
 #include "model/document/muloadindicatorprops.h"
 #include "model/document/mupreloader.h"
@@ -783,9 +784,11 @@ void MUDocumentPanel::onMainDocEditLoader()
     if (!m_pDocument)
         return;
     if (m_pDocument->getLoaderType() == MU::PreloaderType(1)) {
-        if (!m_pDocument->getPreloaderDoc() && !m_pDocument->initPreloaderDocument()) {
-            IMessageBox::information(ICore::getMainWindow(), kProductName, tr("Unable to open preloader."),
-                                     QMessageBox::Ok, QMessageBox::Ok);
+        MUFileFailure untold;
+        if (!m_pDocument->getPreloaderDoc() && !m_pDocument->initPreloaderDocument(&untold)) {
+            // Where the preloader told why itself, once is enough.
+            if (untold.hasPlace())
+                untold.told(tr("Unable to open preloader.")).report();
             return;
         }
         MUDocument *pPreloader = m_pDocument->getPreloaderDoc();

@@ -1,11 +1,16 @@
 #include "panels/functions/mucodedialogparts.h"
 
+#include "core/documentmanager.h"
 #include "core/hostseams.h"
 #include "core/icore.h"
 #include "core/ioptionsdlg.h"
 #include "core/mainwindow.h"
 #include "editors/mucodeedit.h"
 #include "extensionsystem/pluginmanager.h"
+#include "model/document/mudocument.h"
+#include "model/io/mufilefailure.h"
+#include "model/io/muownfiles.h"
+#include "model/io/musafewrite.h"
 #include "ui/imessagebox.h"
 #include "widgets/mumixedvaluewidgets.h"
 
@@ -16,7 +21,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSettings>
 #include <QToolBar>
 #include <QToolButton>
@@ -149,19 +153,21 @@ void showCodeEditorPreferences()
     pOptions->showModal();
 }
 
-bool writeTextFile(QWidget *pParent, const QString &strFile, const QString &strText)
+bool writeTextFile(const QString &strFile, const QString &strText)
 {
-    QSaveFile file(strFile);
-    bool bWritten = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (bWritten) {
-        const QByteArray baText = strText.toUtf8();
-        bWritten = file.write(baText) == baText.size() && file.commit();
+    const QString strSentence = QObject::tr("Could not write to file [%1].").arg(strFile);
+    MUFileFailure failure;
+    for (IDocument *pOpen : DocumentManager::getInstance()->getDocuments()) {
+        if (MUOwnFiles(qobject_cast<MUDocument *>(pOpen)).covers(strFile, &failure)) {
+            failure.told(strSentence).report();
+            return false;
+        }
     }
-    if (bWritten)
+    // The folder is the author's choice; a missing one is a failure.
+    if (MUSafeWrite::writeFile(QFileInfo(strFile).absolutePath(), strFile, strText.toUtf8(), &failure, false))
         return true;
-    file.cancelWriting();
-    IMessageBox::information(pParent, QObject::tr("Murel"), QObject::tr("Could not write to file [%1].").arg(strFile),
-                             QMessageBox::Ok, QMessageBox::Ok);
+    qWarning().noquote() << failure.text();
+    failure.told(strSentence).report();
     return false;
 }
 

@@ -78,9 +78,11 @@ MUComboBox *newZoomBox(QWidget *pParent);
 void execMenuUnder(QToolBar *pToolBar, QAction *pAction, QMenu *pMenu);
 void showCodeEditorPreferences();
 
-// Writes aside and swaps in, so a full disk is reported and leaves any
-// earlier file whole; false (already reported) when it failed.
-bool writeTextFile(QWidget *pParent, const QString &strFile, const QString &strText);
+// Writes a text the author exports to a file of their choice, through the
+// safe writer: aside and swapped in, so a full disk is reported and leaves
+// any earlier file whole; never over a file of an open project. False
+// (already reported, with where and why) when it failed.
+bool writeTextFile(const QString &strFile, const QString &strText);
 // The success box with its "Open Folder" choice.
 void reportExported(QWidget *pParent, QMessageBox::Icon eIcon, const QString &strTitle, const QString &strText,
                     const QString &strFile);

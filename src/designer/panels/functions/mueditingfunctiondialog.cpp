@@ -394,7 +394,7 @@ void MUEditingFunctionDialog::onExportToFile()
         this, tr("Export Function"), m_pEditingFunction->getName() + QStringLiteral(".js"), tr("(*.js)"));
     if (strFile.isEmpty())
         return;
-    if (MUCodeDialogParts::writeTextFile(this, strFile, m_pJSContentEditor->toPlainText()))
+    if (MUCodeDialogParts::writeTextFile(strFile, m_pJSContentEditor->toPlainText()))
         MUCodeDialogParts::reportExported(this, QMessageBox::Information, tr("Export Function"),
                                           tr("Function was exported successfully."), strFile);
 }

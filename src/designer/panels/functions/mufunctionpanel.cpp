@@ -13,6 +13,7 @@
 #include "model/document/mufunctionmanager.h"
 #include "model/document/mulocationmanager.h"
 #include "model/document/musymbol.h"
+#include "panels/functions/mucodedialogparts.h"
 #include "panels/functions/mueditingfunctiondialog.h"
 #include "ui/mupanelicons.h"
 #include "panels/resources/muresourcelistwidget.h"
@@ -30,7 +31,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -526,19 +526,8 @@ void MUFunctionPanel::onExport()
     if (strFolder != strLast)
         pLocations->setHistoryLocation(pDocument, MULocationManager::ExportLocation, strFolder);
 
-    QSaveFile file(strFile);
-    bool bWritten = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (bWritten) {
-        const QByteArray baText = lsSources.join(QLatin1Char('\n')).toUtf8();
-        bWritten = file.write(baText) == baText.size() && file.commit();
-    }
-    if (!bWritten) {
-        file.cancelWriting();
-        qWarning().noquote() << QStringLiteral("Could not write to file [%1].").arg(strFile);
-        IMessageBox::information(this, tr("Murel"), tr("Could not write to file [%1].").arg(strFile),
-                                 QMessageBox::Ok, QMessageBox::Ok);
+    if (!MUCodeDialogParts::writeTextFile(strFile, lsSources.join(QLatin1Char('\n'))))
         return;
-    }
     QMessageBox box(QMessageBox::Information, tr("Export Function"), tr("Exporting functions completed!"),
                     QMessageBox::Open | QMessageBox::Close, this);
     box.setButtonText(QMessageBox::Open, tr("Open Folder"));

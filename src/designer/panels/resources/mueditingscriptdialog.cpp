@@ -458,7 +458,7 @@ void MUEditingScriptDialog::onExportToFile()
         this, tr("Export To File"), pEditor->getName4Export(), pEditor->getExtension4Export());
     if (strFile.isEmpty())
         return;
-    if (MUCodeDialogParts::writeTextFile(this, strFile, pEditor->toPlainText()))
+    if (MUCodeDialogParts::writeTextFile(strFile, pEditor->toPlainText()))
         MUCodeDialogParts::reportExported(this, QMessageBox::NoIcon, tr("Export To File"),
                                           tr("Export to %1 file successfully.").arg(QFileInfo(strFile).fileName()),
                                           strFile);

@@ -10,6 +10,7 @@
 #include "model/document/editsymbolevent.h"
 #include "model/document/mudocument.h"
 #include "model/document/munamerule.h"
+#include "model/io/mufilefailure.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/muotherresource.h"
 #include "model/resources/muresourcemanager.h"
@@ -29,6 +30,8 @@
 #include <QFileInfo>
 #include <QPixmapCache>
 #include <QUrl>
+
+#include <cerrno>
 
 namespace {
 
@@ -337,14 +340,12 @@ void MUResourcePanel::onUpdateOriginalFiles()
             continue;
         const QString strSource = pOther->getOriginalResource();
         if (!QFile::exists(strSource)) {
-            IMessageBox::information(pMain, tr("Murel"),
-                                     tr("Could not find the original file.") + QLatin1Char('\n') + strSource,
-                                     QMessageBox::Ok, QMessageBox::Ok);
+            MUFileFailure::ofErrno(strSource, ENOENT).told(tr("Could not find the original file.")).report();
             continue;
         }
-        if (!pOther->updateOriginalResource()) {
-            IMessageBox::information(pMain, tr("Murel"), tr("Could not update from the original file."),
-                                     QMessageBox::Ok, QMessageBox::Ok);
+        MUFileFailure failure;
+        if (!pOther->updateOriginalResource(&failure)) {
+            failure.told(tr("Could not update from the original file.")).report();
             continue;
         }
         if (pResource->getUsageCount() < 1)

@@ -235,9 +235,11 @@ void TestDocument::appNameRefused()
     QVERIFY(!doc.loadData(joRoot));
     QCOMPARE(responder.count(), 1);
     const MUMessageBoxRequest request = responder.requests().first();
-    QCOMPARE(request.m_eKind, MUMessageBoxRequest::Information);
+    QCOMPARE(request.m_eKind, MUMessageBoxRequest::Warning);
     QCOMPARE(request.m_strTitle, QStringLiteral("Murel"));
     QCOMPARE(request.m_strText, QStringLiteral("Not a valid Murel project."));
+    // Why: the application the file names.
+    QVERIFY(!request.m_strDetailedText.isEmpty());
 }
 
 void TestDocument::docVersion_data()
