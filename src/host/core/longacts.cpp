@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -54,10 +55,11 @@ void askFlush()
 
 namespace MULongActs {
 
-Scope::Scope(std::function<void()> fnAbort) : m_fnAbort(std::move(fnAbort))
+Scope::Scope(std::function<void()> fnAbort, bool bAbortable)
+    : m_fnAbort(bAbortable ? std::move(fnAbort) : std::function<void()>()), m_bAbortable(bAbortable)
 {
     acts().lsRunning.push_back(this);
-    if (acts().bAbortWaiting) {
+    if (acts().bAbortWaiting && m_bAbortable) {
         m_bAborted = true;
         if (m_fnAbort)
             m_fnAbort();
@@ -87,10 +89,18 @@ void abortAll()
     // An abort may end an act at once: the list is looked at afresh.
     const std::vector<Scope *> lsRunning = acts().lsRunning;
     for (Scope *pScope : lsRunning) {
+        if (!pScope->m_bAbortable)
+            continue;
         pScope->m_bAborted = true;
         if (pScope->m_fnAbort)
             pScope->m_fnAbort();
     }
+}
+
+bool canAbortAll()
+{
+    const std::vector<Scope *> &lsRunning = acts().lsRunning;
+    return std::all_of(lsRunning.cbegin(), lsRunning.cend(), [](const Scope *pScope) { return pScope->m_bAbortable; });
 }
 
 void whenNoAct(std::function<void()> fn, bool bAbortFirst)
