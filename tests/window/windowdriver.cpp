@@ -646,6 +646,7 @@ void Session::act(int nIndex, const QString &strName)
     if (m_strError.isEmpty())
         settle();
     log(QStringLiteral("  %1 (%2 ms)").arg(strWhat).arg(clock.elapsed()));
+    checkHistoryShown();
     if (m_strError.isEmpty())
         checkUnmodifiedIsSaved();
 }
@@ -1424,6 +1425,59 @@ QString Session::keysState(const char *pszId)
              QApplication::activePopupWidget() ? QLatin1String(QApplication::activePopupWidget()->metaObject()->className()) : QStringLiteral("none"));
 }
 
+bool Session::editsText()
+{
+    for (const Project &project : qAsConst(m_lsProjects)) {
+        MUDesignerEditor *pEditor = project.pDocument ? PluginFixture::editorOf(project.pDocument) : nullptr;
+        if (pEditor && pEditor->getCanvas() && pEditor->getCanvas()->isEditingText())
+            return true;
+    }
+    return false;
+}
+
+void Session::endTextEdits()
+{
+    for (const Project &project : qAsConst(m_lsProjects)) {
+        MUDesignerEditor *pEditor = project.pDocument ? PluginFixture::editorOf(project.pDocument) : nullptr;
+        MUCanvas *pCanvas = pEditor ? pEditor->getCanvas() : nullptr;
+        if (!pCanvas || !pCanvas->isEditingText() || !m_strError.isEmpty())
+            continue;
+        QApplication::setActiveWindow(m_pHost->window());
+        pCanvas->focusProxy()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(pCanvas->focusProxy(), Qt::Key_Escape);
+        log(QStringLiteral("  ended the text edit with Escape"));
+        waitFor([pCanvas] { return !pCanvas->isEditingText(); }, "the text edit ended");
+    }
+}
+
+void Session::checkHistoryShown()
+{
+    if (!m_strError.isEmpty())
+        return;
+    // They come back a moment after an edit ends.
+    if (!waitUntil([this] { return editsText() || (commandShown(MU_UNDO) && commandShown(MU_REDO)); }, kStuckMs))
+        fail(QStringLiteral("Undo and Redo stayed hidden while no text was edited (%1)").arg(editingState()));
+}
+
+QString Session::editingState()
+{
+    QStringList ls;
+    for (int i = 0; i < m_lsProjects.size(); ++i) {
+        MUDocument *pDocument = m_lsProjects.at(i).pDocument;
+        MUDesignerEditor *pEditor = pDocument ? PluginFixture::editorOf(pDocument) : nullptr;
+        MUCanvas *pCanvas = pEditor ? pEditor->getCanvas() : nullptr;
+        if (!pCanvas)
+            continue;
+        ls << QStringLiteral("project %1: the canvas %2 a text, its page %3").arg(i)
+                  .arg(pCanvas->isEditingText() ? QStringLiteral("edits") : QStringLiteral("edits no"))
+                  .arg(evalJs(pCanvas->page(), "window.MurelCanvas && MurelCanvas.textEditing"
+                                               " && MurelCanvas.textEditing.editingId !== null"
+                                               " ? 'edits text ' + MurelCanvas.textEditing.editingId : 'edits none'")
+                           .toString());
+    }
+    return ls.join(QStringLiteral("; "));
+}
+
 QByteArray Session::savedForm()
 {
     QByteArray ba;
@@ -1436,13 +1490,13 @@ void Session::undoRedoRun(int nActsDone)
 {
     if (chance(30))
         actSwitchDocument();
-    // An edit in progress ends as a save would end it.
+    // A text an act left in editing (a double-click that meant to leave a
+    // symbol may land on one) ends as the author ends it; only then are the
+    // keys the history's.
     focusCanvas();
+    endTextEdits();
     settle();
-    // While a text is edited the page undoes its typing itself, and Undo
-    // and Redo are hidden; they come back a moment after the edit ends.
-    // A held key outlasts that moment, the run's few presses may not.
-    waitFor([] { return commandShown(MU_UNDO) && commandShown(MU_REDO); }, "Undo and Redo were shown again");
+    checkHistoryShown();
     QUndoStack *pStack = stack();
     if (!pStack || !m_strError.isEmpty())
         return;

@@ -275,6 +275,19 @@ private:
 
     QByteArray savedForm();
 
+    // Whether a project's canvas edits a text now.
+    bool editsText();
+    // Ends a text edit in progress as the author does, with Escape on its
+    // canvas.
+    void endTextEdits();
+    // Undo and Redo are hidden only while a text is edited, whatever acts
+    // came before: with none edited they are shown (a moment after the
+    // edit ended).
+    void checkHistoryShown();
+    // Whether each project's canvas and its page edit a text now, for a
+    // check that found Undo and Redo hidden.
+    QString editingState();
+
     // Undoes at key-repeat pace down to the saved state (or to where the
     // history began, or a few steps only), checks the saved form, then
     // redoes all and checks it again.
