@@ -407,6 +407,8 @@ private slots:
     // The editor leaves, and each row shows it again.
     void everyWayToLeaveDuringALongActAbortsItAndLeaves_data();
     void everyWayToLeaveDuringALongActAbortsItAndLeaves();
+    // The act's last question is answered, then the editor leaves.
+    void theExitKeyInAQuestionOfAnActLeavesOnceItIsAnswered();
     // Last: the editor leaves.
     void exitOnTheActionChannelDuringAnExportAbortsTheExportFirst();
 
@@ -1540,6 +1542,54 @@ void TestFileActs::everyWayToLeaveDuringALongActAbortsItAndLeaves()
     QTRY_COMPARE_WITH_TIMEOUT(listTree(strPlace), lsBefore, kHangGuardMs);
     if (eAct == LongAct::SaveAsPackage)
         QCOMPARE(readFile(strPackage), QByteArray("an earlier package"));
+}
+
+void TestFileActs::theExitKeyInAQuestionOfAnActLeavesOnceItIsAnswered()
+{
+    MainWindow *pWindow = m_pHost->mainWindow();
+    QVERIFY(pWindow->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
+    ContextAction *pExit = ActionManager::getAction(QString::fromLatin1(Core::Constants::MU_EXIT));
+    QVERIFY(pExit);
+    if (pExit->getShortcuts().isEmpty())
+        pExit->setKeySequence(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    const QString strProject = longProject(true);
+    QVERIFY(!strProject.isEmpty());
+    QVERIFY(openAndWait(strProject));
+    const QString strPackage = path(QStringLiteral("question/Long.murelpack"));
+    QVERIFY(QDir().mkpath(QFileInfo(strPackage).absolutePath()));
+    m_files.answers.push_back({strPackage});
+    // The package is written; while the act says so, the author presses
+    // Ctrl+Q in its box, then OK.
+    bool bBoxStayed = false;
+    m_pModals->handlers.push_back([&bBoxStayed](QDialog *pDialog) {
+        QTest::keyClick(pDialog->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        bBoxStayed = pDialog->isVisible();
+        clickButton(QMessageBox::Ok)(pDialog);
+    });
+    QTimer::singleShot(0, this, [] { trigger(Core::Constants::MU_SAVE_AS_PACKAGE); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    bool bStayed = false;
+    connect(&guard, &QTimer::timeout, this, [&bStayed] {
+        bStayed = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(kHangGuardMs);
+    const int nCode = QCoreApplication::exec();
+    guard.stop();
+    // The act's question was asked, the key did not take it away.
+    QCOMPARE(m_pModals->lsTexts, QStringList{QStringLiteral("Save to package successfully.")});
+    QVERIFY(bBoxStayed);
+    QVERIFY2(!bStayed, "the editor stayed open: the key was dropped");
+    QCOMPARE(nCode, 0);
+    QVERIFY(!pWindow->isVisible());
+    QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), 0);
+    QVERIFY(packageTests(strPackage));
+    // The editor comes back for the last test.
+    pWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pWindow));
 }
 
 void TestFileActs::exitOnTheActionChannelDuringAnExportAbortsTheExportFirst()

@@ -98,6 +98,7 @@ struct State
 {
     std::vector<BusyInput::Hold *> lsHolds;
     std::vector<QPointer<QWidget>> lsOwn;
+    int nActs = 0;
     Gate *pGate = nullptr;
 };
 
@@ -106,6 +107,7 @@ State &state()
     static State s_state;
     return s_state;
 }
+
 
 class Gate : public QObject
 {
@@ -202,6 +204,9 @@ bool Gate::eventFilter(QObject *pWatched, QEvent *pEvent)
             return true;
         }
     }
+    // Without a hold only the acts run: the rest of the input is theirs.
+    if (state().lsHolds.empty())
+        return false;
     auto *pWidget = qobject_cast<QWidget *>(pWatched);
     if (!pWidget) {
         // A window hands its input on to its widgets, which are looked at
@@ -217,6 +222,22 @@ bool Gate::eventFilter(QObject *pWatched, QEvent *pEvent)
     if (eType == QEvent::MouseButtonPress)
         bringOwnForward();
     return true;
+}
+
+// The gate is there while a hold lasts or an act runs.
+void placeGate()
+{
+    State &s = state();
+    const bool bNeeded = !s.lsHolds.empty() || s.nActs > 0;
+    if (bNeeded && !s.pGate && qApp) {
+        s.pGate = new Gate;
+        qApp->installEventFilter(s.pGate);
+    } else if (!bNeeded && s.pGate) {
+        if (qApp)
+            qApp->removeEventFilter(s.pGate);
+        delete s.pGate;
+        s.pGate = nullptr;
+    }
 }
 
 } // namespace
@@ -235,10 +256,7 @@ Hold::Hold(QWidget *pOwn) : d(new Private)
     State &s = state();
     s.lsHolds.push_back(this);
     s.lsOwn.push_back(d->pOwn);
-    if (!s.pGate && qApp) {
-        s.pGate = new Gate;
-        qApp->installEventFilter(s.pGate);
-    }
+    placeGate();
 }
 
 Hold::~Hold()
@@ -249,12 +267,7 @@ Hold::~Hold()
         s.lsOwn.erase(s.lsOwn.begin() + (it - s.lsHolds.begin()));
         s.lsHolds.erase(it);
     }
-    if (s.lsHolds.empty() && s.pGate) {
-        if (qApp)
-            qApp->removeEventFilter(s.pGate);
-        delete s.pGate;
-        s.pGate = nullptr;
-    }
+    placeGate();
     QWidget *pOwn = d->pOwn;
     delete d;
     if (!pOwn)
@@ -270,6 +283,18 @@ Hold::~Hold()
 bool isHeld()
 {
     return !state().lsHolds.empty();
+}
+
+void actBegins()
+{
+    ++state().nActs;
+    placeGate();
+}
+
+void actEnds()
+{
+    --state().nActs;
+    placeGate();
 }
 
 } // namespace BusyInput

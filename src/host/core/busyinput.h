@@ -40,4 +40,11 @@ private:
 // Whether a hold lasts now.
 bool isHeld();
 
+// While an act runs (MULongActs), even between its holds (a question it
+// asks, the answer it waits for), File > Exit's key is heard whatever
+// window has the keyboard; the act's other input goes where it goes.
+// MULongActs counts its acts in and out here.
+void actBegins();
+void actEnds();
+
 } // namespace BusyInput

@@ -1,5 +1,7 @@
 #include "longacts.h"
 
+#include "busyinput.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -59,6 +61,7 @@ Scope::Scope(std::function<void()> fnAbort, bool bAbortable)
     : m_fnAbort(bAbortable ? std::move(fnAbort) : std::function<void()>()), m_bAbortable(bAbortable)
 {
     acts().lsRunning.push_back(this);
+    BusyInput::actBegins();
     if (acts().bAbortWaiting && m_bAbortable) {
         m_bAborted = true;
         if (m_fnAbort)
@@ -75,6 +78,7 @@ Scope::~Scope()
             break;
         }
     }
+    BusyInput::actEnds();
     if (state.lsRunning.empty())
         askFlush();
 }

@@ -305,11 +305,13 @@ void MainWindow::leave()
         return;
     }
     // A long act still holds its documents: it is aborted, and the leaving
-    // goes on once it has ended. One that cannot be aborted runs to its
-    // end first, and the window says so.
+    // goes on once it has ended (a question it asks meanwhile answered).
+    // One that cannot be aborted runs to its end first. The window says
+    // why it stays.
     if (MULongActs::isRunning()) {
-        if (!MULongActs::canAbortAll())
-            statusBar()->showMessage(tr("Murel closes once the work under way has ended: it cannot be aborted."));
+        statusBar()->showMessage(MULongActs::canAbortAll()
+                                     ? tr("Murel closes once the work under way has ended.")
+                                     : tr("Murel closes once the work under way has ended: it cannot be aborted."));
         if (m_bLeaveWaits) {
             MULongActs::abortAll();
             return;
