@@ -3,6 +3,7 @@
 # starting from its seed corpus; stops at the first crash, sanitizer report
 # or broken check and leaves the input as crash-* in build-asan/fuzz/.
 #   scripts/fuzz.sh project|package|clipboard|http|canvaspacket|undo|window [SECONDS]   (default 600)
+#   scripts/fuzz.sh window SECONDS -no-keyboard   (fresh sessions without the acts that click the keyboard about)
 # New inputs that reach new code go to build-asan/fuzz/corpus-<reader>, not
 # to the committed seeds; a crashing input belongs in tests/fuzz/corpus/<reader>
 # together with its fix.
@@ -10,8 +11,9 @@
 # seeded session after another: the committed seeds first, then fresh ones.
 # A finding leaves window-crash-SEED (what broke and the last acts); its
 # file in tests/fuzz/corpus/window is named by the seed and holds the acts
-# count and a line on what it found, and
-# build-asan/fuzz/fuzz_window -seed=SEED -acts=N replays it.
+# count (followed by "keyboard" when the session moved the keyboard by
+# clicking, as fresh sessions do) and a line on what it found, and
+# build-asan/fuzz/fuzz_window -seed=SEED -acts=N [-keyboard] replays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 READER=${1:?usage: scripts/fuzz.sh READER [SECONDS]}
@@ -30,7 +32,7 @@ if [ "$READER" = window ]; then
   # not watch, fails at once on an object of ours that is gone.
   export ASAN_OPTIONS="$ASAN_OPTIONS:max_free_fill_size=4096"
   status=0
-  "$BIN" "$SECONDS_TO_RUN" -corpus="$SEEDS" -artifact_prefix=build-asan/fuzz/window- >"$LOG" 2>&1 || status=$?
+  "$BIN" "$SECONDS_TO_RUN" -corpus="$SEEDS" -artifact_prefix=build-asan/fuzz/window- "${@:3}" >"$LOG" 2>&1 || status=$?
   # A crash or a sanitizer report ends the process inside a session: the
   # seed it was running is still in window-current.
   if [ -f build-asan/fuzz/window-current ]; then

@@ -54,6 +54,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -361,7 +362,10 @@ int shownPercent(qint64 nDone, qint64 nTotal)
     return int(qMin<qint64>(99, (nDone * 100 + nTotal / 2) / nTotal));
 }
 
-enum class LongAct { SaveAsPackage, OpenPackage, SaveAs };
+enum class LongAct { SaveAsPackage, OpenPackage, SaveAs, Export };
+// How the author leaves: File > Exit's key, the main window's close button,
+// File > Exit in the menu, or the action channel's line.
+enum class Leave { Key, CloseButton, Menu, ActionChannel };
 // Where the author aborts: at the progress's Abort button, or by Escape in
 // the middle.
 enum class AbortAt { Start, Middle, End, Never, EscapeInTheMiddle };
@@ -371,6 +375,7 @@ enum class ProjectFolder { Empty, Filled, New };
 } // namespace
 
 Q_DECLARE_METATYPE(LongAct)
+Q_DECLARE_METATYPE(Leave)
 Q_DECLARE_METATYPE(AbortAt)
 Q_DECLARE_METATYPE(ProjectFolder)
 
@@ -405,6 +410,11 @@ private slots:
     void anUnfinishedSaveAsKeepsTheFoldersTheAuthorHad_data();
     void anUnfinishedSaveAsKeepsTheFoldersTheAuthorHad();
     void aProjectOfTwentyThousandResourceFilesOpensBesideAnother();
+    // The editor leaves, and each row shows it again.
+    void everyWayToLeaveDuringALongActAbortsItAndLeaves_data();
+    void everyWayToLeaveDuringALongActAbortsItAndLeaves();
+    // The act's last question is answered, then the editor leaves.
+    void theExitKeyInAQuestionOfAnActLeavesOnceItIsAnswered();
     // Last: the editor leaves.
     void exitOnTheActionChannelDuringAnExportAbortsTheExportFirst();
 
@@ -450,6 +460,9 @@ private:
     // dialog from the main thread.
     void holdAndAbortAt(AbortAt eAt, Held *pHeld);
     void abortShownProgress(Held *pHeld);
+    // Leaves the way the author does, by input through the window system
+    // (or a line on the channel's pipe); empty, or why it could not.
+    QString leaveBy(Leave eLeave, int nChannelPipe);
 
     QTemporaryDir m_dir;
     QMap<bool, QString> m_mapLongProjects;
@@ -1446,6 +1459,264 @@ void TestFileActs::aProjectOfTwentyThousandResourceFilesOpensBesideAnother()
     QVERIFY(trigger(Core::Constants::MU_CLOSE));
     QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
     QCOMPARE(m_lsHostPrompts, QStringList());
+QString TestFileActs::leaveBy(Leave eLeave, int nChannelPipe)
+{
+    MainWindow *pWindow = m_pHost->mainWindow();
+    switch (eLeave) {
+    case Leave::Key: {
+        // To the window that has the keyboard, as the author's keys go.
+        QWindow *pFocus = QGuiApplication::focusWindow();
+        QTest::keyClick(pFocus ? pFocus : pWindow->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        return QString();
+    }
+    case Leave::CloseButton:
+        // As the window manager hands the button's press on.
+        pWindow->windowHandle()->close();
+        return QString();
+    case Leave::Menu: {
+        QMenuBar *pBar = pWindow->menuBar();
+        QAction *pFileTitle = nullptr;
+        for (QAction *pTitle : pBar->actions())
+            if (pTitle->menu() && pTitle->text() == QStringLiteral("&File"))
+                pFileTitle = pTitle;
+        if (!pFileTitle)
+            return QStringLiteral("no File menu");
+        const QPoint ptTitle = pBar->mapTo(pWindow, pBar->actionGeometry(pFileTitle).center());
+        QTest::mouseClick(pWindow->windowHandle(), Qt::LeftButton, Qt::NoModifier, ptTitle);
+        QMenu *pFile = pFileTitle->menu();
+        if (!QTest::qWaitFor([pFile] { return pFile->isVisible(); }, kHangGuardMs))
+            return QStringLiteral("the File menu did not open");
+        QAction *pExit = nullptr;
+        for (QAction *pEntry : pFile->actions())
+            if (pEntry->text() == QStringLiteral("E&xit"))
+                pExit = pEntry;
+        if (!pExit || !pFile->windowHandle())
+            return QStringLiteral("no Exit in the File menu");
+        QTest::mouseClick(pFile->windowHandle(), Qt::LeftButton, Qt::NoModifier, pFile->actionGeometry(pExit).center());
+        return QString();
+    }
+    case Leave::ActionChannel:
+        if (::write(nChannelPipe, "File.Exit\n", 10) != 10)
+            return QStringLiteral("the channel's pipe took no line");
+        return QString();
+    }
+    return QStringLiteral("no such way");
+}
+
+void TestFileActs::everyWayToLeaveDuringALongActAbortsItAndLeaves_data()
+{
+    QTest::addColumn<Leave>("eLeave");
+    QTest::addColumn<LongAct>("eAct");
+    const struct {
+        const char *pszWay;
+        Leave eLeave;
+    } kWays[] = {{"Ctrl+Q", Leave::Key},
+                 {"the close button", Leave::CloseButton},
+                 {"File > Exit", Leave::Menu},
+                 {"File.Exit on the action channel", Leave::ActionChannel}};
+    const struct {
+        const char *pszAct;
+        LongAct eAct;
+    } kActs[] = {{"an export to HTML5", LongAct::Export},
+                 {"a save as", LongAct::SaveAs},
+                 {"a save as package", LongAct::SaveAsPackage},
+                 {"a package opening", LongAct::OpenPackage}};
+    for (const auto &way : kWays) {
+        for (const auto &act : kActs)
+            QTest::addRow("%s during %s", way.pszWay, act.pszAct) << way.eLeave << act.eAct;
+    }
+}
+
+void TestFileActs::everyWayToLeaveDuringALongActAbortsItAndLeaves()
+{
+    QFETCH(Leave, eLeave);
+    QFETCH(LongAct, eAct);
+    MainWindow *pWindow = m_pHost->mainWindow();
+    // Qt's offscreen platform names no key for Quit; a Linux desktop's is
+    // Ctrl+Q, and the author may give File > Exit a key of their own.
+    ContextAction *pExit = ActionManager::getAction(QString::fromLatin1(Core::Constants::MU_EXIT));
+    QVERIFY(pExit);
+    if (pExit->getShortcuts().isEmpty())
+        pExit->setKeySequence(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The editor comes back for what follows, as the author starts it
+    // again, with no project open whatever the row ended with.
+    struct ShowAgain {
+        MainWindow *pWindow;
+        ~ShowAgain()
+        {
+            if (!pWindow->isVisible()) {
+                pWindow->show();
+                if (!QTest::qWaitForWindowExposed(pWindow))
+                    qWarning("the window did not come back");
+            }
+            while (activeDocument() && trigger(Core::Constants::MU_CLOSE)) {
+                if (!QTest::qWaitFor([] { return !activeDocument(); }, kHangGuardMs)) {
+                    qWarning("a project of the row stayed open");
+                    break;
+                }
+            }
+        }
+    } showAgain{pWindow};
+    QVERIFY(pWindow->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
+    const QString strRow = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W+")),
+                                                                                  QStringLiteral("-"));
+    int anPipe[2] = {-1, -1};
+    QCOMPARE(::pipe(anPipe), 0);
+    struct ClosePipe {
+        int *pnPipe;
+        ~ClosePipe()
+        {
+            ::close(pnPipe[0]);
+            ::close(pnPipe[1]);
+        }
+    } closePipe{anPipe};
+    ActionChannel channel(anPipe[0]);
+
+    // Where the act is to write or unpack, and what is there before it.
+    const QString strPlace = path(QStringLiteral("leaving/") + strRow);
+    QVERIFY(QDir().mkpath(strPlace));
+    const QString strPackage = strPlace + QStringLiteral("/Long.murelpack");
+    if (eAct == LongAct::SaveAsPackage) {
+        QFile old(strPackage);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an earlier package") > 0);
+    }
+    const QStringList lsBefore = listTree(strPlace);
+    QString strOpened;
+    if (eAct == LongAct::OpenPackage) {
+        strOpened = longPackage(false);
+        QVERIFY(!strOpened.isEmpty());
+        m_pModals->handlers.push_back(fillProjectDialog(QStringLiteral("Unpacked"), strPlace));
+    } else {
+        strOpened = longProject(false);
+        QVERIFY(!strOpened.isEmpty());
+        QVERIFY(openAndWait(strOpened));
+        QVERIFY(activeDocument());
+        if (eAct == LongAct::SaveAs)
+            m_pModals->handlers.push_back(fillProjectDialog(QStringLiteral("Moved"), strPlace));
+        else if (eAct == LongAct::SaveAsPackage)
+            m_files.answers.push_back({strPackage});
+        else
+            m_files.answers.push_back({strPlace});
+    }
+
+    // A third into the work, the author leaves; the work waits there for
+    // what that does to it.
+    Held held;
+    QString strLeft;
+    MULongWorkSteps::setHook([this, &held, &strLeft, eLeave, nWrite = anPipe[1]](
+                                 qint64 nDone, qint64 nTotal, const std::function<bool()> &fnCancelled) {
+        if (nDone > held.nMostDone)
+            held.nMostDone = nDone;
+        if (nDone * 3 < nTotal || nDone >= nTotal || held.bHeld.exchange(true))
+            return;
+        held.nDone = nDone;
+        held.nTotal = nTotal;
+        if (QThread::currentThread() == qApp->thread()) {
+            held.bOnMainThread = true;
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this, [this, &strLeft, eLeave, nWrite] { strLeft = leaveBy(eLeave, nWrite); }, Qt::QueuedConnection);
+        holdUntil([&] { return fnCancelled() || held.bGiveUp; });
+    });
+    struct Unhook {
+        ~Unhook() { MULongWorkSteps::setHook({}); }
+    } unhook;
+
+    // The act runs in the program's own event loop, which leaving ends.
+    bool bStayed = false;
+    QTimer::singleShot(0, this, [&] {
+        switch (eAct) {
+        case LongAct::Export:
+            trigger(Core::Constants::MU_EXPORT_HTML);
+            break;
+        case LongAct::SaveAs:
+            trigger(Core::Constants::MU_SAVE_AS_PROJECT);
+            break;
+        case LongAct::SaveAsPackage:
+            trigger(Core::Constants::MU_SAVE_AS_PACKAGE);
+            break;
+        case LongAct::OpenPackage:
+            pWindow->openDocument(strOpened);
+            break;
+        }
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [&] {
+        bStayed = true;
+        held.bGiveUp = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(kHangGuardMs);
+    const int nCode = QCoreApplication::exec();
+    guard.stop();
+    MULongWorkSteps::setHook({});
+
+    QVERIFY2(held.bHeld, "the act's work reached a third of its way");
+    QVERIFY2(!held.bOnMainThread, "the work ran off the main thread");
+    QVERIFY2(strLeft.isEmpty(), qPrintable(strLeft));
+    QVERIFY2(!bStayed, "the editor stayed open: the press was dropped");
+    QCOMPARE(nCode, 0);
+    QVERIFY(!pWindow->isVisible());
+    QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), 0);
+    // The act was aborted where its work was, not run to its end first.
+    QVERIFY2(held.nMostDone == held.nDone, qPrintable(QStringLiteral("the work went on from %1 to %2 of %3 units")
+                                                          .arg(held.nDone).arg(held.nMostDone).arg(held.nTotal)));
+    QCOMPARE(m_pModals->lsTexts, QStringList());
+    // It left what was there before (once its own folders are gone).
+    QTRY_COMPARE_WITH_TIMEOUT(listTree(strPlace), lsBefore, kHangGuardMs);
+    if (eAct == LongAct::SaveAsPackage)
+        QCOMPARE(readFile(strPackage), QByteArray("an earlier package"));
+}
+
+void TestFileActs::theExitKeyInAQuestionOfAnActLeavesOnceItIsAnswered()
+{
+    MainWindow *pWindow = m_pHost->mainWindow();
+    QVERIFY(pWindow->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
+    ContextAction *pExit = ActionManager::getAction(QString::fromLatin1(Core::Constants::MU_EXIT));
+    QVERIFY(pExit);
+    if (pExit->getShortcuts().isEmpty())
+        pExit->setKeySequence(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    const QString strProject = longProject(true);
+    QVERIFY(!strProject.isEmpty());
+    QVERIFY(openAndWait(strProject));
+    const QString strPackage = path(QStringLiteral("question/Long.murelpack"));
+    QVERIFY(QDir().mkpath(QFileInfo(strPackage).absolutePath()));
+    m_files.answers.push_back({strPackage});
+    // The package is written; while the act says so, the author presses
+    // Ctrl+Q in its box, then OK.
+    bool bBoxStayed = false;
+    m_pModals->handlers.push_back([&bBoxStayed](QDialog *pDialog) {
+        QTest::keyClick(pDialog->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        bBoxStayed = pDialog->isVisible();
+        clickButton(QMessageBox::Ok)(pDialog);
+    });
+    QTimer::singleShot(0, this, [] { trigger(Core::Constants::MU_SAVE_AS_PACKAGE); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    bool bStayed = false;
+    connect(&guard, &QTimer::timeout, this, [&bStayed] {
+        bStayed = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(kHangGuardMs);
+    const int nCode = QCoreApplication::exec();
+    guard.stop();
+    // The act's question was asked, the key did not take it away.
+    QCOMPARE(m_pModals->lsTexts, QStringList{QStringLiteral("Save to package successfully.")});
+    QVERIFY(bBoxStayed);
+    QVERIFY2(!bStayed, "the editor stayed open: the key was dropped");
+    QCOMPARE(nCode, 0);
+    QVERIFY(!pWindow->isVisible());
+    QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), 0);
+    QVERIFY(packageTests(strPackage));
+    // The editor comes back for the last test.
+    pWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pWindow));
 }
 
 void TestFileActs::exitOnTheActionChannelDuringAnExportAbortsTheExportFirst()

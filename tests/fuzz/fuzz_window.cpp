@@ -4,8 +4,12 @@
 // up. A broken check ends the run with the seed and what broke; a crash or
 // a sanitizer report ends it too, and the seed of the session it ended is
 // in PREFIX-current.
-//   fuzz_window [SECONDS] [-seed=N] [-acts=N] [-corpus=DIR] [-artifact_prefix=PREFIX]
-// With -seed only that session runs: a finding replays so.
+//   fuzz_window [SECONDS] [-seed=N] [-acts=N] [-keyboard|-no-keyboard] [-corpus=DIR] [-artifact_prefix=PREFIX]
+// With -seed only that session runs: a finding replays so. Fresh sessions
+// also move the keyboard by clicking (Session::setMovesKeyboard) unless
+// -no-keyboard says otherwise; a seed replays with those acts when its
+// file's first line says "keyboard" after the number of acts, or with
+// -keyboard.
 #include "windowdriver.h"
 
 #include "core/webengineprocess.h"
@@ -44,17 +48,26 @@ bool writeText(const QString &strPath, const QByteArray &ba)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(ba) == ba.size();
 }
 
-// The seeds kept with their fixes: file name the seed, first line the acts.
-QList<QPair<quint32, int>> corpusSeeds(const QString &strFolder)
+struct Run {
+    quint32 nSeed = 0;
+    int nActs = 0;
+    bool bMovesKeyboard = false;
+};
+
+// The seeds kept with their fixes: file name the seed, first line the acts
+// (and "keyboard" when the session moved it).
+QList<Run> corpusSeeds(const QString &strFolder)
 {
-    QList<QPair<quint32, int>> ls;
+    QList<Run> ls;
     const QStringList lsNames = QDir(strFolder).entryList(QDir::Files, QDir::Name);
     for (const QString &strName : lsNames) {
         QFile file(strFolder + QLatin1Char('/') + strName);
         bool bSeed = false;
         const quint32 nSeed = strName.toUInt(&bSeed);
-        if (bSeed && file.open(QIODevice::ReadOnly))
-            ls.append({nSeed, qMax(1, QString::fromLatin1(file.readLine()).trimmed().toInt())});
+        if (!bSeed || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList lsFirst = QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '));
+        ls.append({nSeed, qMax(1, lsFirst.value(0).toInt()), lsFirst.contains(QLatin1String("keyboard"))});
     }
     return ls;
 }
@@ -66,6 +79,8 @@ int main(int argc, char **argv)
     int nSeconds = 60;
     int nActs = 150;
     bool bOneSeed = false;
+    bool bMovesKeyboard = false;
+    bool bFreshMovesKeyboard = true;
     quint32 nSeed = 0;
     QString strPrefix = QStringLiteral("window-");
     QString strCorpus;
@@ -74,6 +89,10 @@ int main(int argc, char **argv)
         if (strArg.startsWith(QLatin1String("-seed="))) {
             nSeed = strArg.mid(6).toUInt();
             bOneSeed = true;
+        } else if (strArg == QLatin1String("-keyboard")) {
+            bMovesKeyboard = true;
+        } else if (strArg == QLatin1String("-no-keyboard")) {
+            bFreshMovesKeyboard = false;
         } else if (strArg.startsWith(QLatin1String("-acts="))) {
             nActs = qMax(1, strArg.mid(6).toInt());
         } else if (strArg.startsWith(QLatin1String("-artifact_prefix="))) {
@@ -110,9 +129,9 @@ int main(int argc, char **argv)
     MUUiServices::install();
     MUDesignerEditor::installFinishing();
 
-    QList<QPair<quint32, int>> lsQueue;
+    QList<Run> lsQueue;
     if (bOneSeed)
-        lsQueue.append({nSeed, nActs});
+        lsQueue.append({nSeed, nActs, bMovesKeyboard});
     else if (!strCorpus.isEmpty())
         lsQueue = corpusSeeds(strCorpus);
 
@@ -123,16 +142,19 @@ int main(int argc, char **argv)
     int nActsDone = 0;
     int nStatus = 0;
     while (bOneSeed ? nSessions == 0 : !deadline.hasExpired()) {
-        const QPair<quint32, int> next = !lsQueue.isEmpty() ? lsQueue.takeFirst()
-                                                            : qMakePair(QRandomGenerator::system()->generate(), nActs);
+        const Run next = !lsQueue.isEmpty() ? lsQueue.takeFirst()
+                                            : Run{QRandomGenerator::system()->generate(), nActs, bFreshMovesKeyboard};
+        const QByteArray baKeyboard = next.bMovesKeyboard ? QByteArray(" keyboard") : QByteArray();
         // The seed stays on disk while its session runs: a crash leaves it.
-        writeText(strPrefix + QStringLiteral("current"), QByteArray::number(next.first) + ' ' + QByteArray::number(next.second) + '\n');
-        std::fprintf(stderr, "session %d: seed %u, %d acts\n", nSessions, next.first, next.second);
+        writeText(strPrefix + QStringLiteral("current"),
+                  QByteArray::number(next.nSeed) + ' ' + QByteArray::number(next.nActs) + baKeyboard + '\n');
+        std::fprintf(stderr, "session %d: seed %u, %d acts%s\n", nSessions, next.nSeed, next.nActs, baKeyboard.constData());
         std::fflush(stderr);
-        WindowFuzz::Session session(next.first, next.second, [](const QString &strLine) {
+        WindowFuzz::Session session(next.nSeed, next.nActs, [](const QString &strLine) {
             std::fprintf(stderr, "%s\n", qPrintable(strLine));
             std::fflush(stderr);
         });
+        session.setMovesKeyboard(next.bMovesKeyboard);
         if (!bOneSeed)
             session.setTimeUp([&deadline] { return deadline.hasExpired(); });
         const QString strError = session.run();
@@ -141,10 +163,11 @@ int main(int argc, char **argv)
         if (!strError.isEmpty()) {
             // The acts up to the one that broke draw the same as before:
             // that many replay it.
-            const QString strFile = strPrefix + QStringLiteral("crash-%1").arg(next.first);
-            writeText(strFile, QByteArray::number(session.actsDone()) + "\n\n" + strError.toUtf8() + '\n');
-            std::fprintf(stderr, "window check failed:\n%s\nreplay: fuzz_window -seed=%u -acts=%d (kept in %s)\n",
-                         qPrintable(strError), next.first, session.actsDone(), qPrintable(strFile));
+            const QString strFile = strPrefix + QStringLiteral("crash-%1").arg(next.nSeed);
+            writeText(strFile, QByteArray::number(session.actsDone()) + baKeyboard + "\n\n" + strError.toUtf8() + '\n');
+            std::fprintf(stderr, "window check failed:\n%s\nreplay: fuzz_window -seed=%u -acts=%d%s (kept in %s)\n",
+                         qPrintable(strError), next.nSeed, session.actsDone(),
+                         next.bMovesKeyboard ? " -keyboard" : "", qPrintable(strFile));
             nStatus = 1;
             break;
         }

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "core/busyinput.h"
 #include "ui/mucopyprogressdialog.h"
 
 #include <QtTest>
@@ -13,6 +14,7 @@ private slots:
     void percentages_data();
     void percentages();
     void cancelEmitsCanceled();
+    void holdsTheInputWhileShown();
 };
 
 void TestCopyProgress::construction()
@@ -21,13 +23,33 @@ void TestCopyProgress::construction()
     QCOMPARE(dialog.labelText(), QStringLiteral("Importing resources..."));
     QCOMPARE(dialog.minimum(), 0);
     QCOMPARE(dialog.maximum(), 100);
-    QCOMPARE(dialog.windowModality(), Qt::ApplicationModal);
+    // Modal through the editor's busy hold while shown, not by Qt, which
+    // would keep the main window's close button from being heard.
+    QCOMPARE(dialog.windowModality(), Qt::NonModal);
     QCOMPARE(dialog.minimumWidth(), 400);
     QCOMPARE(dialog.totalBytes(), 0LL);
     QCOMPARE(dialog.copiedBytes(), 0LL);
     MUCopyProgressDialog plain;
     QCOMPARE(plain.maximum(), 100);
-    QCOMPARE(plain.windowModality(), Qt::ApplicationModal);
+    QCOMPARE(plain.windowModality(), Qt::NonModal);
+}
+
+void TestCopyProgress::holdsTheInputWhileShown()
+{
+    QVERIFY(!BusyInput::isHeld());
+    {
+        MUCopyProgressDialog dialog("Copying", "Abort");
+        dialog.setTotalBytes(100);
+        QVERIFY(!BusyInput::isHeld());
+        dialog.show();
+        QVERIFY(BusyInput::isHeld());
+        dialog.hide();
+        QVERIFY(!BusyInput::isHeld());
+        dialog.show();
+        QVERIFY(BusyInput::isHeld());
+    }
+    // Gone while shown, it holds nothing.
+    QVERIFY(!BusyInput::isHeld());
 }
 
 void TestCopyProgress::threshold()

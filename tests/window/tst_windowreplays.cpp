@@ -42,11 +42,13 @@ private slots:
 
     // The seeds of tests/fuzz/corpus/window: each file is named by the
     // seed of a session that found a fault, and holds its number of acts on
-    // the first line and what it found on the second.
+    // the first line (followed by "keyboard" when the session moved the
+    // keyboard by clicking) and what it found on the second.
     void replaysFindings_data()
     {
         QTest::addColumn<quint32>("nSeed");
         QTest::addColumn<int>("nActs");
+        QTest::addColumn<bool>("bMovesKeyboard");
         QDirIterator it(qEnvironmentVariable("MUREL_SOURCE_DIR") + QStringLiteral("/tests/fuzz/corpus/window"),
                         QDir::Files);
         QStringList lsFiles;
@@ -59,9 +61,11 @@ private slots:
             bool bSeed = false;
             const quint32 nSeed = QFileInfo(strFile).fileName().toUInt(&bSeed);
             const QStringList lsLines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-            const int nActs = lsLines.value(0).trimmed().toInt();
-            QVERIFY2(bSeed && nActs > 0, qPrintable(strFile));
-            QTest::addRow("%u: %s", nSeed, qPrintable(lsLines.value(1).trimmed())) << nSeed << nActs;
+            const QStringList lsFirst = lsLines.value(0).simplified().split(QLatin1Char(' '));
+            const int nActs = lsFirst.value(0).toInt();
+            const bool bMovesKeyboard = lsFirst.value(1) == QLatin1String("keyboard");
+            QVERIFY2(bSeed && nActs > 0 && (lsFirst.size() == 1 || bMovesKeyboard), qPrintable(strFile));
+            QTest::addRow("%u: %s", nSeed, qPrintable(lsLines.value(1).trimmed())) << nSeed << nActs << bMovesKeyboard;
         }
         QVERIFY2(!lsFiles.isEmpty(), "no seed in tests/fuzz/corpus/window");
     }
@@ -69,9 +73,28 @@ private slots:
     {
         QFETCH(quint32, nSeed);
         QFETCH(int, nActs);
+        QFETCH(bool, bMovesKeyboard);
         WindowFuzz::Session session(nSeed, nActs, &TestWindowReplays::logLine);
+        session.setMovesKeyboard(bMovesKeyboard);
         const QString strError = session.run();
         QVERIFY2(strError.isEmpty(), qPrintable(strError));
+    }
+
+    // The keyboard moved about by clicks through the window system, as
+    // the author's hands move it: a field typed into, a dock's page
+    // chosen, the other project's tab, a main tool bar's button. Each act
+    // checks that its keys arrived where the focus was shown and that the
+    // active project changed only with its tab; the history then comes
+    // back byte for byte.
+    void keysMovedByClicksArriveAndKeepTheProject()
+    {
+        const QStringList lsActs{"draw", "select", "field", "dockpage", "field", "tab", "field", "dockpage",
+                                 "field", "tab", "inspector", "field", "dockpage", "field", "draw", "field"};
+        WindowFuzz::Session session(146, lsActs.size(), &TestWindowReplays::logLine);
+        int nSteps = 0;
+        const QString strError = session.runHistory(lsActs, &nSteps);
+        QVERIFY2(strError.isEmpty(), qPrintable(strError));
+        QVERIFY2(nSteps >= 3, qPrintable(QString::number(nSteps)));
     }
 
     // A three-scene banner built by hand, about as the author of the first

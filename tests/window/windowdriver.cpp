@@ -12,6 +12,8 @@
 #include "core/hostseams.h"
 #include "dialogs/muaddiframedialog.h"
 #include "dialogs/muconverttosymboldialog.h"
+#include "editors/mutexteditor.h"
+#include "editors/mutextwidgets.h"
 #include "events/mueditingactionparamswidget.h"
 #include "events/mueditingplaybackwidget.h"
 #include "events/mueventactiondialog.h"
@@ -48,9 +50,12 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QGraphicsProxyWidget>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,12 +68,16 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabBar>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUndoGroup>
 #include <QUndoStack>
+#include <QWindow>
 #include <QtTest>
 
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -122,6 +131,11 @@ Session::~Session()
 void Session::setTimeUp(std::function<bool()> fnTimeUp)
 {
     m_fnTimeUp = std::move(fnTimeUp);
+}
+
+void Session::setMovesKeyboard(bool bMoves)
+{
+    m_bMovesKeyboard = bMoves;
 }
 
 QString Session::run()
@@ -608,6 +622,10 @@ const QVector<Session::Act> &Session::acts()
         {"switch", 3, &Session::actSwitchDocument},
         {"save", 3, &Session::actSave},
         {"undo", 3, &Session::actShortUndo},
+        {"dockpage", 4, &Session::actDockPage, true},
+        {"toolbutton", 4, &Session::actToolButton, true},
+        {"field", 5, &Session::actField, true},
+        {"tab", 2, &Session::actProjectTab, true},
     };
     return kActs;
 }
@@ -617,16 +635,17 @@ void Session::act(int nIndex, const QString &strName)
     const QVector<Act> &kActs = acts();
     const Act *pAct = nullptr;
     if (strName.isEmpty()) {
+        const auto weight = [this](const Act &a) { return !a.bMovesKeyboard || m_bMovesKeyboard ? a.nWeight : 0; };
         int nTotal = 0;
         for (const Act &a : kActs)
-            nTotal += a.nWeight;
+            nTotal += weight(a);
         int nDraw = pick(nTotal);
         for (const Act &a : kActs) {
-            if (nDraw < a.nWeight) {
+            if (nDraw < weight(a)) {
                 pAct = &a;
                 break;
             }
-            nDraw -= a.nWeight;
+            nDraw -= weight(a);
         }
     } else {
         for (const Act &a : kActs)
@@ -646,6 +665,8 @@ void Session::act(int nIndex, const QString &strName)
     if (m_strError.isEmpty())
         settle();
     log(QStringLiteral("  %1 (%2 ms)").arg(strWhat).arg(clock.elapsed()));
+    checkActiveProject();
+    checkHistoryShown();
     if (m_strError.isEmpty())
         checkUnmodifiedIsSaved();
 }
@@ -1299,7 +1320,7 @@ QString Session::actArrange()
     return QString::fromLatin1(pszId) + (trigger(pszId) ? QString() : QStringLiteral(" not available"));
 }
 
-bool Session::activate(int nProject)
+bool Session::activate(int nProject, bool bThroughWindowSystem)
 {
     m_nCurrent = nProject;
     MUDesignerEditor *pEditor = editor();
@@ -1308,7 +1329,10 @@ bool Session::activate(int nProject)
     QMdiArea *pArea = m_pHost->window()->getMdiArea();
     QTabBar *pTabs = pArea->findChild<QTabBar *>();
     const int nTab = pArea->subWindowList().indexOf(pEditor->getSubWindow());
-    if (pTabs && nTab >= 0 && nTab < pTabs->count() && pTabs->isVisible())
+    const bool bTab = pTabs && nTab >= 0 && nTab < pTabs->count() && pTabs->isVisible();
+    if (bTab && bThroughWindowSystem && clickThrough(pTabs, pTabs->tabRect(nTab).center()))
+        log(QStringLiteral("  clicked the tab through the window system"));
+    else if (bTab)
         QTest::mouseClick(pTabs, Qt::LeftButton, Qt::NoModifier, pTabs->tabRect(nTab).center());
     else
         pArea->setActiveSubWindow(pEditor->getSubWindow());
@@ -1327,6 +1351,294 @@ QString Session::actSwitchDocument()
 {
     activate(1 - m_nCurrent);
     return QStringLiteral("to project %1").arg(m_nCurrent);
+}
+
+bool Session::clickThrough(QWidget *pWidget, QPoint pt)
+{
+    QWidget *pWindow = pWidget ? pWidget->window() : nullptr;
+    QWindow *pHandle = pWindow ? pWindow->windowHandle() : nullptr;
+    if (!pHandle || !pWindow->isVisible())
+        return false;
+    // A popup left open takes the click that closes it: the author then
+    // clicks again.
+    for (int i = 0; i < 3; ++i) {
+        QWidget *pPopup = QApplication::activePopupWidget();
+        if (!pPopup || pPopup == pWindow)
+            break;
+        log(QStringLiteral("  a click closed a popup %1").arg(QLatin1String(pPopup->metaObject()->className())));
+        QTest::mouseClick(pHandle, Qt::LeftButton, Qt::NoModifier, pWidget->mapTo(pWindow, pt));
+        QCoreApplication::processEvents();
+    }
+    // Where the author sees it: a part scrolled away or covered is not.
+    const QPoint ptInWindow = pWidget->mapTo(pWindow, pt);
+    QWidget *pAt = pWindow->childAt(ptInWindow);
+    if (!pWidget->visibleRegion().contains(pt) || !pAt || (pAt != pWidget && !pWidget->isAncestorOf(pAt)))
+        return false;
+    // Popups, and windows that take no keyboard, are not activated.
+    const bool bActivates = !(pWindow->windowFlags() & Qt::WindowDoesNotAcceptFocus)
+                            && pWindow->windowType() != Qt::Popup && pWindow->windowType() != Qt::ToolTip;
+    const bool bActivatesFirst = chance(50);
+    if (bActivates && bActivatesFirst)
+        pHandle->requestActivate();
+    QTest::mouseClick(pHandle, Qt::LeftButton, Qt::NoModifier, ptInWindow);
+    if (bActivates && !bActivatesFirst && pWindow->isVisible())
+        pHandle->requestActivate();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool Session::typeThrough(const QString &strText)
+{
+    for (const QChar ch : strText) {
+        QWindow *pWindow = QGuiApplication::focusWindow();
+        if (!pWindow)
+            return false;
+        QTest::keyClick(pWindow, ch.toLatin1());
+    }
+    return true;
+}
+
+QString Session::editedText()
+{
+    QWebEnginePage *pPage = page();
+    if (!pPage)
+        return QString();
+    const QVariant text = evalJs(pPage, "(() => { const t = window.MurelCanvas && MurelCanvas.textEditing;"
+                                        " if (!t || t.editingId === null) return null;"
+                                        " const e = document.querySelector('#stage .murel-element[data-id=\"' + t.editingId + '\"]');"
+                                        " return e ? e.textContent : null; })()");
+    return text.isNull() ? QString() : text.toString();
+}
+
+void Session::checkActiveProject()
+{
+    if (!m_strError.isEmpty())
+        return;
+    MUDesignerEditor *pExpected = editor();
+    IEditor *pActive = EditorManager::getInstance()->activeEditor();
+    if (!pExpected || pActive == pExpected)
+        return;
+    int nActive = -1;
+    for (int i = 0; i < m_lsProjects.size(); ++i)
+        if (m_lsProjects.at(i).pDocument && PluginFixture::editorOf(m_lsProjects.at(i).pDocument) == pActive)
+            nActive = i;
+    QWidget *pFocus = QApplication::focusWidget();
+    fail(QStringLiteral("the active project changed without a project act: project %1 was active, now %2 (focus on %3 \"%4\")")
+             .arg(m_nCurrent)
+             .arg(nActive)
+             .arg(pFocus ? QLatin1String(pFocus->metaObject()->className()) : QStringLiteral("nothing"),
+                  pFocus ? pFocus->objectName() : QString()));
+}
+
+QString Session::actDockPage()
+{
+    // Every tab bar of a dock, docked or floating: the tabs of the docks
+    // themselves share a place only while docked.
+    QList<QPair<QTabBar *, int>> lsTabs;
+    for (QDockWidget *pDock : m_pHost->window()->findChildren<QDockWidget *>()) {
+        if (!pDock->isVisible())
+            continue;
+        for (QTabBar *pBar : pDock->findChildren<QTabBar *>())
+            if (pBar->isVisible() && pBar->isEnabled())
+                for (int i = 0; i < pBar->count(); ++i)
+                    if (pBar->isTabEnabled(i) && pBar->isTabVisible(i))
+                        lsTabs.append({pBar, i});
+    }
+    if (lsTabs.isEmpty())
+        return QStringLiteral("no dock page shown");
+    const auto &tab = lsTabs.at(pick(lsTabs.size()));
+    const QString strTab = !tab.first->tabToolTip(tab.second).isEmpty() ? tab.first->tabToolTip(tab.second)
+                                                                          : tab.first->tabText(tab.second);
+    if (!clickThrough(tab.first, tab.first->tabRect(tab.second).center()))
+        return QStringLiteral("page %1 not shown").arg(strTab);
+    return QStringLiteral("page %1 of %2").arg(strTab, tab.first->window()->windowTitle());
+}
+
+QString Session::actToolButton()
+{
+    MUCanvas *pCanvas = canvas();
+    MUTextEditor *pTexts = MUTextEditor::of(pCanvas);
+    // Now and then a text's editing begins first, with a double-click.
+    if (pCanvas && !pCanvas->isEditingText() && chance(50)) {
+        const Drawn now = drawn();
+        for (const auto &element : now.lsElements) {
+            MUElement *pElement = scene() ? scene()->findElementById(element.first) : nullptr;
+            if (!pElement || pElement->getType() != MU::ElementText)
+                continue;
+            const QPoint pt = element.second.topLeft()
+                              + QPoint(qMin(10, element.second.width() / 2), qMin(8, element.second.height() / 2));
+            if (overFrame(pt))
+                continue;
+            PageInput::doubleClick(pCanvas, pt);
+            waitUntil([pCanvas] { return pCanvas->isEditingText(); }, 20000);
+            break;
+        }
+    }
+    QWidget *pFloating = pTexts ? pTexts->getToolbar() : nullptr;
+    if (pCanvas && pCanvas->isEditingText() && pFloating
+        && waitUntil([pFloating] { return pFloating->isVisible(); }, 20000)) {
+        QList<QToolButton *> lsButtons;
+        for (QToolButton *pButton : pFloating->findChildren<QToolButton *>())
+            if (pButton->isVisible() && pButton->isEnabled() && pButton->defaultAction()
+                && pButton->defaultAction()->isCheckable() && !pButton->menu())
+                lsButtons << pButton;
+        if (lsButtons.isEmpty())
+            return QStringLiteral("no format button shown");
+        QToolButton *pButton = lsButtons.at(pick(lsButtons.size()));
+        const QString strButton = pButton->defaultAction()->text();
+        const int nBefore = editedText().count(QLatin1Char('Q'));
+        if (!clickThrough(pButton, pButton->rect().center()))
+            return QStringLiteral("%1 of the text tool bar not shown").arg(strButton);
+        settle();
+        // The next key goes into the text, where the caret is.
+        if (!typeThrough(QStringLiteral("Q"))) {
+            fail(QStringLiteral("after a click on %1 of the text tool bar no window had the keyboard").arg(strButton));
+            return QString();
+        }
+        if (!waitUntil([this, nBefore] { return editedText().count(QLatin1Char('Q')) > nBefore || !canvas()->isEditingText(); },
+                       kStuckMs)) {
+            QWidget *pFocus = QApplication::focusWidget();
+            QWidget *pActive = QApplication::activeWindow();
+            fail(QStringLiteral("a key typed after a click on %1 of the text tool bar did not arrive in the text "
+                                "(focus on %2, active window %3)")
+                     .arg(strButton,
+                          pFocus ? QLatin1String(pFocus->metaObject()->className()) : QStringLiteral("nothing"),
+                          pActive ? QLatin1String(pActive->metaObject()->className()) : QStringLiteral("none")));
+        }
+        return QStringLiteral("text tool bar: %1, then a key").arg(strButton);
+    }
+    // The main tool bars, without the buttons that start drawing, open a
+    // menu or a file's question, or save the project outside the session's
+    // own save.
+    static const QStringList kLeftOut{QLatin1String(MU_INSERT_RECTANGLE), QLatin1String(MU_INSERT_ROUNDED_RECT),
+                                      QLatin1String(MU_INSERT_ELLIPSE)};
+    QList<QToolButton *> lsButtons;
+    for (QToolBar *pBar : m_pHost->window()->findChildren<QToolBar *>()) {
+        if (!pBar->isVisible() || pBar->objectName() == QLatin1String("toolbar_file") || pBar->window() != m_pHost->window())
+            continue;
+        for (QToolButton *pButton : pBar->findChildren<QToolButton *>()) {
+            QAction *pAction = pButton->defaultAction();
+            if (!pButton->isVisible() || !pButton->isEnabled() || !pAction || pButton->menu() || pAction->menu())
+                continue;
+            bool bLeftOut = false;
+            for (const QString &strId : kLeftOut) {
+                ContextAction *pCommand = ActionManager::getAction(strId);
+                bLeftOut = bLeftOut || (pCommand && pCommand->getAction() == pAction);
+            }
+            if (!bLeftOut)
+                lsButtons << pButton;
+        }
+    }
+    if (lsButtons.isEmpty())
+        return QStringLiteral("no tool bar button");
+    QToolButton *pButton = lsButtons.at(pick(lsButtons.size()));
+    const QString strButton = pButton->defaultAction()->text();
+    if (!clickThrough(pButton, pButton->rect().center()))
+        return QStringLiteral("tool bar: %1 not shown").arg(strButton);
+    return QStringLiteral("tool bar: %1").arg(strButton);
+}
+
+QString Session::actField()
+{
+    // The fields of the docks, floating or not, and of the tool bars.
+    QList<QWidget *> lsFields;
+    QList<QWidget *> lsRoots{m_pHost->window()};
+    for (QDockWidget *pDock : m_pHost->window()->findChildren<QDockWidget *>())
+        if (pDock->isFloating())
+            lsRoots << pDock;
+    QMdiArea *pArea = m_pHost->window()->getMdiArea();
+    for (QWidget *pRoot : lsRoots) {
+        for (QWidget *pWidget : pRoot->findChildren<QWidget *>()) {
+            auto *pEdit = qobject_cast<QLineEdit *>(pWidget);
+            auto *pBox = qobject_cast<QAbstractSpinBox *>(pWidget);
+            auto *pCombo = qobject_cast<QComboBox *>(pWidget);
+            if (!pEdit && !pBox && !(pCombo && pCombo->isEditable()))
+                continue;
+            // A spin box or a combo box is its own field, not its line edit.
+            if (pEdit && (qobject_cast<QAbstractSpinBox *>(pEdit->parentWidget())
+                          || qobject_cast<QComboBox *>(pEdit->parentWidget())))
+                continue;
+            if ((pEdit && pEdit->isReadOnly()) || (pBox && pBox->isReadOnly()) || !pWidget->isVisible()
+                || !pWidget->isEnabled() || !(pWidget->focusPolicy() & Qt::ClickFocus)
+                || (pArea->isAncestorOf(pWidget) && !qobject_cast<QToolBar *>(pWidget->parentWidget())))
+                continue;
+            if (lsFields.contains(pWidget))
+                continue;
+            lsFields << pWidget;
+        }
+    }
+    if (lsFields.isEmpty())
+        return QStringLiteral("no field shown");
+    QWidget *pField = lsFields.at(pick(lsFields.size()));
+    const QString strField = pField->objectName().isEmpty() ? QLatin1String(pField->metaObject()->className())
+                                                            : pField->objectName();
+    auto *pBox = qobject_cast<QAbstractSpinBox *>(pField);
+    auto *pCombo = qobject_cast<QComboBox *>(pField);
+    QLineEdit *pLine = pBox ? pBox->findChild<QLineEdit *>()
+                       : pCombo ? pCombo->lineEdit()
+                                : qobject_cast<QLineEdit *>(pField);
+    if (!pLine || !pLine->inputMask().isEmpty())
+        return QStringLiteral("%1 takes no free text").arg(strField);
+    // What the field takes: a number of a spin box's range, else a word, a
+    // number or a letter, whichever its validator lets the author type.
+    QStringList lsCandidates{QStringLiteral("w%1").arg(pick(100)), QString::number(1 + pick(9)), QStringLiteral("w")};
+    if (auto *pInts = qobject_cast<QSpinBox *>(pField))
+        lsCandidates = QStringList{QString::number(qBound(pInts->minimum(), pInts->minimum() + 1 + pick(9), pInts->maximum()))};
+    else if (auto *pReals = qobject_cast<QDoubleSpinBox *>(pField))
+        lsCandidates = QStringList{QString::number(qBound(int(std::ceil(pReals->minimum())),
+                                               int(std::ceil(pReals->minimum())) + 1 + pick(9),
+                                               int(std::floor(pReals->maximum()))))};
+    QString strTyped;
+    for (QString strCandidate : qAsConst(lsCandidates)) {
+        int nPos = strCandidate.size();
+        if (pBox || !pLine->validator() || pLine->validator()->validate(strCandidate, nPos) != QValidator::Invalid) {
+            strTyped = strCandidate;
+            break;
+        }
+    }
+    if (strTyped.isEmpty())
+        return QStringLiteral("%1 takes none of the texts tried").arg(strField);
+    if (!clickThrough(pField, pBox ? QPoint(6, pField->height() / 2) : pField->rect().center()))
+        return QStringLiteral("%1 not shown").arg(strField);
+    settle();
+    // The panel may have changed under the click (a page of another
+    // selection): the keyboard then went where the panel put it.
+    if (!pField->isVisible() || !pField->isEnabled())
+        return QStringLiteral("%1 went away under the click").arg(strField);
+    QWidget *pFocus = QApplication::focusWidget();
+    if (pFocus != pField && pFocus != pLine) {
+        QWidget *pActive = QApplication::activeWindow();
+        fail(QStringLiteral("a click into %1 of the window \"%2\" left the keyboard in %3 (active window \"%4\")")
+                 .arg(strField, pField->window()->windowTitle(),
+                      pFocus ? QLatin1String(pFocus->metaObject()->className()) : QStringLiteral("nothing"),
+                      pActive ? pActive->windowTitle() : QStringLiteral("none")));
+        return QString();
+    }
+    // What is there is replaced, as after a triple click.
+    QWindow *pWindow = QGuiApplication::focusWindow();
+    if (pWindow)
+        QTest::keyClick(pWindow, Qt::Key_A, Qt::ControlModifier);
+    if (!typeThrough(strTyped)) {
+        fail(QStringLiteral("no window had the keyboard after a click into %1").arg(strField));
+        return QString();
+    }
+    if (!pLine->text().contains(strTyped)) {
+        QWidget *pNow = QApplication::focusWidget();
+        fail(QStringLiteral("\"%1\" typed into %2 did not arrive: it shows \"%3\" (focus on %4)")
+                 .arg(strTyped, strField, pLine->text(),
+                      pNow ? QLatin1String(pNow->metaObject()->className()) : QStringLiteral("nothing")));
+        return QString();
+    }
+    const bool bCommit = chance(75);
+    if ((pWindow = QGuiApplication::focusWindow()))
+        QTest::keyClick(pWindow, bCommit ? Qt::Key_Return : Qt::Key_Escape);
+    return QStringLiteral("%1 typed into %2, %3").arg(strTyped, strField, bCommit ? QStringLiteral("Return") : QStringLiteral("Escape"));
+}
+
+QString Session::actProjectTab()
+{
+    activate(1 - m_nCurrent, true);
+    return QStringLiteral("the tab of project %1").arg(m_nCurrent);
 }
 
 QString Session::actSave()
@@ -1424,6 +1736,59 @@ QString Session::keysState(const char *pszId)
              QApplication::activePopupWidget() ? QLatin1String(QApplication::activePopupWidget()->metaObject()->className()) : QStringLiteral("none"));
 }
 
+bool Session::editsText()
+{
+    for (const Project &project : qAsConst(m_lsProjects)) {
+        MUDesignerEditor *pEditor = project.pDocument ? PluginFixture::editorOf(project.pDocument) : nullptr;
+        if (pEditor && pEditor->getCanvas() && pEditor->getCanvas()->isEditingText())
+            return true;
+    }
+    return false;
+}
+
+void Session::endTextEdits()
+{
+    for (const Project &project : qAsConst(m_lsProjects)) {
+        MUDesignerEditor *pEditor = project.pDocument ? PluginFixture::editorOf(project.pDocument) : nullptr;
+        MUCanvas *pCanvas = pEditor ? pEditor->getCanvas() : nullptr;
+        if (!pCanvas || !pCanvas->isEditingText() || !m_strError.isEmpty())
+            continue;
+        QApplication::setActiveWindow(m_pHost->window());
+        pCanvas->focusProxy()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(pCanvas->focusProxy(), Qt::Key_Escape);
+        log(QStringLiteral("  ended the text edit with Escape"));
+        waitFor([pCanvas] { return !pCanvas->isEditingText(); }, "the text edit ended");
+    }
+}
+
+void Session::checkHistoryShown()
+{
+    if (!m_strError.isEmpty())
+        return;
+    // They come back a moment after an edit ends.
+    if (!waitUntil([this] { return editsText() || (commandShown(MU_UNDO) && commandShown(MU_REDO)); }, kStuckMs))
+        fail(QStringLiteral("Undo and Redo stayed hidden while no text was edited (%1)").arg(editingState()));
+}
+
+QString Session::editingState()
+{
+    QStringList ls;
+    for (int i = 0; i < m_lsProjects.size(); ++i) {
+        MUDocument *pDocument = m_lsProjects.at(i).pDocument;
+        MUDesignerEditor *pEditor = pDocument ? PluginFixture::editorOf(pDocument) : nullptr;
+        MUCanvas *pCanvas = pEditor ? pEditor->getCanvas() : nullptr;
+        if (!pCanvas)
+            continue;
+        ls << QStringLiteral("project %1: the canvas %2 a text, its page %3").arg(i)
+                  .arg(pCanvas->isEditingText() ? QStringLiteral("edits") : QStringLiteral("edits no"))
+                  .arg(evalJs(pCanvas->page(), "window.MurelCanvas && MurelCanvas.textEditing"
+                                               " && MurelCanvas.textEditing.editingId !== null"
+                                               " ? 'edits text ' + MurelCanvas.textEditing.editingId : 'edits none'")
+                           .toString());
+    }
+    return ls.join(QStringLiteral("; "));
+}
+
 QByteArray Session::savedForm()
 {
     QByteArray ba;
@@ -1436,13 +1801,13 @@ void Session::undoRedoRun(int nActsDone)
 {
     if (chance(30))
         actSwitchDocument();
-    // An edit in progress ends as a save would end it.
+    // A text an act left in editing (a double-click that meant to leave a
+    // symbol may land on one) ends as the author ends it; only then are the
+    // keys the history's.
     focusCanvas();
+    endTextEdits();
     settle();
-    // While a text is edited the page undoes its typing itself, and Undo
-    // and Redo are hidden; they come back a moment after the edit ends.
-    // A held key outlasts that moment, the run's few presses may not.
-    waitFor([] { return commandShown(MU_UNDO) && commandShown(MU_REDO); }, "Undo and Redo were shown again");
+    checkHistoryShown();
     QUndoStack *pStack = stack();
     if (!pStack || !m_strError.isEmpty())
         return;
@@ -1464,6 +1829,7 @@ void Session::undoRedoRun(int nActsDone)
         fail(QStringLiteral("redone to step %1, the project differs from before the undos: %2")
                  .arg(nTop)
                  .arg(firstDifference(comparable(baBefore), baAfter)));
+    checkActiveProject();
 }
 
 void Session::checkAtReference()
@@ -1528,6 +1894,12 @@ QJsonValue Session::withoutView(const QJsonValue &value, bool bMarked)
                             || strKey == QLatin1String("vCurrentId") || strKey.startsWith(QLatin1String("expanded_"))
                             || strKey == QLatin1String("locations") || strKey == QLatin1String("autoKeyframeMode")
                             || strKey == QLatin1String("isSelected")
+                            // How the timeline shows its rows: its zoom,
+                            // its filter, its grid and what it snaps to.
+                            || strKey == QLatin1String("pixel_per_second")
+                            || strKey == QLatin1String("only_show_anim_element")
+                            || strKey == QLatin1String("show_grid") || strKey == QLatin1String("grid_size")
+                            || strKey == QLatin1String("show_snapping") || strKey.startsWith(QLatin1String("snap_to_"))
                             || (bStage && kStageKeys.contains(strKey))
                             || (bMedium && strKey == QLatin1String("duration"));
         return bCounter || bShown;

@@ -79,6 +79,12 @@ public:
     // Stops starting new acts once this returns true (the harness's clock).
     void setTimeUp(std::function<bool()> fnTimeUp);
 
+    // Whether the session also draws the acts that move the keyboard by
+    // clicking through the window system (dock pages, tool bar buttons,
+    // fields, the projects' tabs); a seed replays as it was found, with or
+    // without them.
+    void setMovesKeyboard(bool bMoves);
+
     // Runs the whole session; empty when every check held, else what broke,
     // with the last acts.
     QString run();
@@ -191,6 +197,8 @@ private:
         const char *pszName;
         int nWeight;
         QString (Session::*pfn)();
+        // Drawn only in a session that moves the keyboard.
+        bool bMovesKeyboard = false;
     };
 
     static const QVector<Act> &acts();
@@ -248,8 +256,41 @@ private:
     QString actInspector();
     QString actElementsDock();
     QString actArrange();
-    bool activate(int nProject);
+    // Its tab clicked (through the window system when asked), and its
+    // canvas shown.
+    bool activate(int nProject, bool bThroughWindowSystem = false);
     QString actSwitchDocument();
+
+    // ---- the keyboard moved by clicks, as the window system delivers them ----
+
+    // A press and release at pt of pWidget, sent to its window as the
+    // window system sends them; a window manager that activates the window
+    // clicked does so before the press or after the release, as it may.
+    // False, and nothing sent, when the author cannot see pWidget there
+    // (scrolled away, covered, its window hidden).
+    bool clickThrough(QWidget *pWidget, QPoint pt);
+    // The keys of strText (letters and digits) one by one to the window
+    // that has the keyboard, as the author's keys go; false when no window
+    // has it.
+    bool typeThrough(const QString &strText);
+    // The text of the element the current canvas edits; null while none.
+    QString editedText();
+    // The active project changes only by a project act (its tab, open,
+    // close): after any other act it is the one the session works on.
+    void checkActiveProject();
+
+    // A tab of a dock's tab bar (the Properties dock's page icons).
+    QString actDockPage();
+    // A tool bar button: while a text is edited (or after a double-click
+    // that starts editing one), a format button of the floating text tool
+    // bar, whose click must leave the keys in the text; else a button of a
+    // main tool bar.
+    QString actToolButton();
+    // A click into a field of a dock or tool bar, keys typed that must
+    // arrive in it, then Return or Escape.
+    QString actField();
+    // The other project's tab clicked.
+    QString actProjectTab();
 
     // Ctrl+S; the file written is the saved form the history comes back to.
     QString actSave();
@@ -275,6 +316,19 @@ private:
 
     QByteArray savedForm();
 
+    // Whether a project's canvas edits a text now.
+    bool editsText();
+    // Ends a text edit in progress as the author does, with Escape on its
+    // canvas.
+    void endTextEdits();
+    // Undo and Redo are hidden only while a text is edited, whatever acts
+    // came before: with none edited they are shown (a moment after the
+    // edit ended).
+    void checkHistoryShown();
+    // Whether each project's canvas and its page edit a text now, for a
+    // check that found Undo and Redo hidden.
+    QString editingState();
+
     // Undoes at key-repeat pace down to the saved state (or to where the
     // history began, or a few steps only), checks the saved form, then
     // redoes all and checks it again.
@@ -292,7 +346,8 @@ private:
     // The saved form without what the author changes outside the history
     // and what undo leaves as it is by design: the playheads, the scene and
     // elements selected, the layout shown with the stage sizes it gives,
-    // the rows folded or opened in the timeline and the Elements dock, the
+    // the rows folded or opened in the timeline and the Elements dock, how
+    // the timeline shows them (zoom, filter, grid, snapping), the
     // auto-keyframe tool, the folders the last imports came from, the length
     // the page measured of a medium, and the counters that hand out ids
     // (they only grow, so that an undone step never gives an id again).
@@ -320,6 +375,7 @@ private:
     quint32 m_nSeed = 0;
     int m_nActs = 0;
     int m_nActCount = 0;
+    bool m_bMovesKeyboard = false;
     int m_nSymbols = 0;
     std::function<void(const QString &)> m_fnLog;
     std::function<bool()> m_fnTimeUp;

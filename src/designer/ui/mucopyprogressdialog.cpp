@@ -1,5 +1,6 @@
 #include "ui/mucopyprogressdialog.h"
 
+#include "core/busyinput.h"
 #include "model/services/mulongtask.h"
 
 #include <QCloseEvent>
@@ -28,10 +29,11 @@ MUCopyProgressDialog::MUCopyProgressDialog(const QString& strLabelText, const QS
     init();
 }
 
+MUCopyProgressDialog::~MUCopyProgressDialog() = default;
+
 void MUCopyProgressDialog::init()
 {
     setRange(0, 100);
-    setWindowModality(Qt::ApplicationModal);
     setMinimumWidth(400);
     // A complete copy shows its full bar; the dialog goes when its owner
     // closes it, never by reaching its maximum.
@@ -58,14 +60,9 @@ void MUCopyProgressDialog::onUpdateCopiedData(qlonglong nCopiedBytes)
         nPercent = 100;
     else if (m_nTotalBytes > 0)
         nPercent = qMin(99LL, static_cast<long long>(std::floor(m_nCopiedBytes * 100.0 / m_nTotalBytes + 0.5)));
-    const int nBefore = value();
     // Only ever forward: the bar never goes back while a copy goes on.
-    setValue(qMax(nBefore, int(qBound(1LL, nPercent, 100LL))));
-    // A changed value of a shown modal dialog has its events handled
-    // already; a long stretch of one percent needs its own turns.
-    if (value() != nBefore) {
-        m_sinceEvents.restart();
-    } else if (isVisible() && isModal() && m_sinceEvents.elapsed() >= kEventsMs) {
+    setValue(qMax(value(), int(qBound(1LL, nPercent, 100LL))));
+    if (isVisible() && m_sinceEvents.elapsed() >= kEventsMs) {
         QCoreApplication::processEvents();
         m_sinceEvents.restart();
     }
@@ -95,8 +92,16 @@ void MUCopyProgressDialog::closeEvent(QCloseEvent* pEvent)
 
 void MUCopyProgressDialog::showEvent(QShowEvent* pEvent)
 {
+    if (!m_pInput)
+        m_pInput.reset(new BusyInput::Hold(this));
     QProgressDialog::showEvent(pEvent);
     setValue(1);
+}
+
+void MUCopyProgressDialog::hideEvent(QHideEvent* pEvent)
+{
+    QProgressDialog::hideEvent(pEvent);
+    m_pInput.reset();
 }
 
 namespace {
@@ -145,7 +150,7 @@ void MUCopyProgress::open(const QString& strLabel, const QString& strCancel, QWi
         m_pDialog->show();
         pSink.reset(new DialogSink(m_pDialog));
     }
-    m_pAct.reset(new MULongTask::Act(std::move(pSink), nTotal));
+    m_pAct.reset(new MULongTask::Act(std::move(pSink), nTotal, !strCancel.isEmpty()));
     // An act that cannot show its progress here (begun inside another
     // act's turn) runs without it.
     if (!m_pAct->isLong())

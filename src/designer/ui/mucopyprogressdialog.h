@@ -8,6 +8,9 @@
 
 #include <memory>
 
+namespace BusyInput {
+class Hold;
+}
 namespace MULongTask {
 class Act;
 }
@@ -19,6 +22,10 @@ class Act;
 // hear its Abort button, whether or not the percentage moved. Escape is
 // Abort, as its button and its close button are. Shown only for copies
 // larger than getMinimumDatasizeToShow().
+//
+// While shown it is all of the editor the author reaches, but for the ways
+// to leave (BusyInput): modal through a hold rather than by Qt's modality,
+// which would drop the main window's close button unseen.
 class MUCopyProgressDialog : public QProgressDialog
 {
     Q_OBJECT
@@ -26,6 +33,7 @@ public:
     explicit MUCopyProgressDialog(QWidget* pParent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     MUCopyProgressDialog(const QString& strLabelText, const QString& strCancelButtonText,
                          QWidget* pParent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~MUCopyProgressDialog() override;
 
     void setTotalBytes(long long nTotal);
     // A copy that always runs to its end: no button, no close button, and
@@ -45,11 +53,13 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
+    void hideEvent(QHideEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
 
 private:
     void init();
 
+    std::unique_ptr<BusyInput::Hold> m_pInput;
     bool m_bAbortable = true;
     long long m_nTotalBytes = 0;
     long long m_nCopiedBytes = 0;

@@ -41,18 +41,20 @@ void ActionChannel::readSome()
 
 void ActionChannel::take(const QString &strId)
 {
-    // While a project opens only File > Exit is taken: anything else could
-    // reach into a project half read.
+    // File > Exit is taken at once, whatever runs: it says itself what
+    // leaving does meanwhile, as it does for its key and the close button.
+    const bool bExit = strId == QLatin1String(Core::Constants::MU_EXIT);
+    // While a project opens nothing else is taken: it could reach into a
+    // project half read.
     MainWindow *pWindow = ICore::getMainWindow();
-    if (pWindow && pWindow->isOpening() && strId != QLatin1String(Core::Constants::MU_EXIT)) {
+    if (pWindow && pWindow->isOpening() && !bExit) {
         qWarning().noquote() << "murel: a project is opening; left out" << strId;
         return;
     }
     // A long act's turn of the event loop is no place for another act or
-    // for the end of a document: the action waits for the act, and Exit
-    // aborts it first.
-    if (MULongActs::isRunning()) {
-        MULongActs::whenNoAct([strId] { take(strId); }, strId == QLatin1String(Core::Constants::MU_EXIT));
+    // for the end of a document: the action waits for the act.
+    if (MULongActs::isRunning() && !bExit) {
+        MULongActs::whenNoAct([strId] { take(strId); });
         return;
     }
     ContextAction *pAction = ActionManager::getAction(strId);

@@ -1,9 +1,12 @@
 #include "longacts.h"
 
+#include "busyinput.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <vector>
@@ -58,12 +61,14 @@ void askFlush()
 
 namespace MULongActs {
 
-Scope::Scope(std::function<void()> fnAbort) : m_fnAbort(std::move(fnAbort))
+Scope::Scope(std::function<void()> fnAbort, bool bAbortable)
+    : m_fnAbort(bAbortable ? std::move(fnAbort) : std::function<void()>()), m_bAbortable(bAbortable)
 {
     if (acts().lsRunning.empty())
         g_nRunningSerial = ++g_nLastSerial;
     acts().lsRunning.push_back(this);
-    if (acts().bAbortWaiting) {
+    BusyInput::actBegins();
+    if (acts().bAbortWaiting && m_bAbortable) {
         m_bAborted = true;
         if (m_fnAbort)
             m_fnAbort();
@@ -79,6 +84,7 @@ Scope::~Scope()
             break;
         }
     }
+    BusyInput::actEnds();
     if (state.lsRunning.empty()) {
         g_nRunningSerial = 0;
         askFlush();
@@ -100,10 +106,18 @@ void abortAll()
     // An abort may end an act at once: the list is looked at afresh.
     const std::vector<Scope *> lsRunning = acts().lsRunning;
     for (Scope *pScope : lsRunning) {
+        if (!pScope->m_bAbortable)
+            continue;
         pScope->m_bAborted = true;
         if (pScope->m_fnAbort)
             pScope->m_fnAbort();
     }
+}
+
+bool canAbortAll()
+{
+    const std::vector<Scope *> &lsRunning = acts().lsRunning;
+    return std::all_of(lsRunning.cbegin(), lsRunning.cend(), [](const Scope *pScope) { return pScope->m_bAbortable; });
 }
 
 void whenNoAct(std::function<void()> fn, bool bAbortFirst)

@@ -22,7 +22,9 @@ class Scope
 public:
     // fnAbort, when given, asks the act to stop soon, leaving what was
     // there before (its Abort); it only asks, the act ends by itself.
-    explicit Scope(std::function<void()> fnAbort = {});
+    // Without it the act stops through the acts it runs. An act that is
+    // not bAbortable runs to its end whatever is asked.
+    explicit Scope(std::function<void()> fnAbort = {}, bool bAbortable = true);
     ~Scope();
     Scope(const Scope &) = delete;
     Scope &operator=(const Scope &) = delete;
@@ -32,9 +34,11 @@ public:
 
 private:
     std::function<void()> m_fnAbort;
+    bool m_bAbortable = true;
     bool m_bAborted = false;
 
     friend void abortAll();
+    friend bool canAbortAll();
 };
 
 // Whether an act runs.
@@ -44,6 +48,8 @@ bool isRunning();
 unsigned long long runningSerial();
 // Asks every running act to stop.
 void abortAll();
+// Whether every running act can be aborted (see Scope).
+bool canAbortAll();
 // Runs fn now when no act runs; otherwise from the event loop once the
 // last act has ended, after what was asked before it. With bAbortFirst the
 // running acts are asked to stop first, and so is an act that begins

@@ -175,17 +175,9 @@ void MainWindow::createMenus()
     pFile->addSeparator();
     QAction *pExit = createHostAction(tr("E&xit"), MU_EXIT, pFile, QKeySequence::Quit);
     pExit->setMenuRole(QAction::QuitRole);
-    m_pExitAction = pExit;
-    connect(pExit, &QAction::triggered, this, [this] {
-        // During an opening the opening stops first, and a long act in it
-        // is aborted; openDocument() leaves.
-        if (m_pOpening) {
-            m_pOpening->requestLeave();
-            MULongActs::abortAll();
-        } else {
-            leave();
-        }
-    });
+    // Every way to leave comes here: the menu entry and its key, the
+    // window's close button and the action channel (see BusyInput).
+    connect(pExit, &QAction::triggered, this, &MainWindow::leave);
 
     createHostAction(tr("Community"), MU_HELP_COMMUNITY, pHelp);
     createHostAction(tr("Check for Updates..."), MU_CHECKUPDATES, pHelp);
@@ -305,10 +297,32 @@ bool MainWindow::loadOpenedDocument(IDocument *pDocument, bool bAddToRecent)
 
 void MainWindow::leave()
 {
-    // A long act still holds its documents: it is aborted, and the leaving
-    // goes on once it has ended.
-    if (MULongActs::deferWhileActs(this, [this] { leave(); }))
+    // During an opening the opening stops first, and a long act in it is
+    // aborted; openDocument() leaves once it has.
+    if (m_pOpening) {
+        m_pOpening->requestLeave();
+        MULongActs::abortAll();
         return;
+    }
+    // A long act still holds its documents: it is aborted, and the leaving
+    // goes on once it has ended (a question it asks meanwhile answered).
+    // One that cannot be aborted runs to its end first. The window says
+    // why it stays.
+    if (MULongActs::isRunning()) {
+        statusBar()->showMessage(MULongActs::canAbortAll()
+                                     ? tr("Murel closes once the work under way has ended.")
+                                     : tr("Murel closes once the work under way has ended: it cannot be aborted."));
+        if (m_bLeaveWaits) {
+            MULongActs::abortAll();
+            return;
+        }
+        m_bLeaveWaits = true;
+        MULongActs::deferWhileActs(this, [this] {
+            m_bLeaveWaits = false;
+            leave();
+        });
+        return;
+    }
     // Once the documents are closed, the program ends even when a hidden
     // helper window still counts as open, and also when the event loop has
     // not started yet (a project named on the command line was opening).
@@ -354,7 +368,7 @@ bool MainWindow::openDocument(const QString &strFileName)
     IDocument *pDocument = pFactory->createDocument();
     if (!pDocument)
         return false;
-    m_pOpening = std::make_unique<OpeningGuard>(this, m_pExitAction, QFileInfo(strPath).fileName());
+    m_pOpening = std::make_unique<OpeningGuard>(this, QFileInfo(strPath).fileName());
     emit openingStarted();
     // The window is painted with the indicator before the reading starts.
     m_pOpening->pump();
@@ -490,8 +504,11 @@ bool MainWindow::closeAllDocuments()
 
 void MainWindow::closeEvent(QCloseEvent *pEvent)
 {
-    if (MULongActs::deferWhileActs(this, [this] { close(); })) {
+    // While a project opens or a long act runs, closing is leaving, and
+    // leaving during them has one answer.
+    if (m_pOpening || MULongActs::isRunning()) {
         pEvent->ignore();
+        leave();
         return;
     }
     if (!closeAllDocuments()) {

@@ -119,7 +119,11 @@ private:
     IDocument *activeDocument() const;
     void setRecentFiles(const QStringList &lsFiles);
     void writeRecentFiles();
-    // File > Exit: closes every document, then ends the program.
+    // File > Exit, the one way out whatever the author pressed: closes
+    // every document, then ends the program. While a project opens, the
+    // opening stops first; while a long act runs, it is aborted (or, when
+    // it cannot be, the window says so) and the leaving goes on once it has
+    // ended.
     void leave();
 
     QMdiArea *m_pMdiArea = nullptr;
@@ -140,6 +144,7 @@ private:
     QAction *m_pSaveAction = nullptr;
     QAction *m_pSaveAsProjectAction = nullptr;
     QAction *m_pCloseAction = nullptr;
-    QAction *m_pExitAction = nullptr;
+    // A leave waits for the long acts to end.
+    bool m_bLeaveWaits = false;
     std::unique_ptr<OpeningGuard> m_pOpening;
 };

@@ -96,6 +96,8 @@ private slots:
     void addRemoveKeyframe_data();
     void addRemoveKeyframe();
     void keyframeWithoutAnimationStaysWithParameter();
+    void aKeyframeComesBackToItsPlaceBesideAPlayback_data();
+    void aKeyframeComesBackToItsPlaceBesideAPlayback();
     void missingObjectsDoNothing_data();
     void missingObjectsDoNothing();
     void shiftKeyValues();
@@ -241,6 +243,60 @@ void TestAnimationActions::keyframeWithoutAnimationStaysWithParameter()
     QVERIFY(pAction->m_lsParams.at(0)->ownsObject());
     pAction.reset();
     QCOMPARE(counter.nCount, 1);
+}
+
+void TestAnimationActions::aKeyframeComesBackToItsPlaceBesideAPlayback_data()
+{
+    QTest::addColumn<int>("nId");
+    QTest::newRow("added") << 19;
+    QTest::newRow("removed") << 20;
+}
+
+// An audio element's animation holds its playback lane besides its
+// keyframes: a keyframe taken out and put back is where it was among the
+// keyframes, so that the saved project is the same bytes.
+void TestAnimationActions::aKeyframeComesBackToItsPlaceBesideAPlayback()
+{
+    QFETCH(int, nId);
+    Fixture f;
+    MUElement *pAudio = MUElementFactory::createElement(MU::ElementAudio);
+    f.pScene->addElement(pAudio, -1, nullptr);
+    MUAnimation *pAnimation = MUAnimationFactory::createAnimation(pAudio);
+    QVERIFY(pAnimation->isPlayback());
+    f.pTimeline->addAnimation(pAnimation, kLayout);
+    auto *pOpacity = new MUKeyframe(MU::PropOpacity, pAudio, kLayout);
+    pOpacity->addKeyValue(new MUKeyValue(0, 1.0), QEasingCurve::Linear, false);
+    pAnimation->addKeyframe(pOpacity);
+    auto *pLeft = new MUKeyframe(MU::PropLeft, pAudio, kLayout);
+    pLeft->addKeyValue(new MUKeyValue(0, 10.0), QEasingCurve::Linear, false);
+    const bool bAdd = nId == 19;
+    // An add runs first as its command was built: the keyframe is there.
+    pAnimation->addKeyframe(pLeft);
+    const auto kinds = [pAnimation] {
+        QList<int> ls;
+        for (MUKeyframe *pKeyframe : pAnimation->getKeyframes())
+            ls << int(pKeyframe->getType());
+        return ls;
+    };
+    const QList<int> lsBoth{int(MU::PropOpacity), int(MU::PropLeft)};
+    QCOMPARE(kinds(), lsBoth);
+    QList<MUCmdParam *> lsParams{new MUCmdParam(pLeft, false), new MUCmdParam(pAudio, false),
+                                 new MUCmdParam(f.pTimeline, false), new MUCmdParam(kLayout)};
+    if (!bAdd)
+        lsParams << new MUCmdParam(QVariant(10.0));
+    std::unique_ptr<MUCommandAction> pAction(f.action(nId, lsParams));
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        if (bAdd)
+            pAction->undo();
+        else
+            pAction->redo();
+        QCOMPARE(kinds(), QList<int>{int(MU::PropOpacity)});
+        if (bAdd)
+            pAction->redo();
+        else
+            pAction->undo();
+        QCOMPARE(kinds(), lsBoth);
+    }
 }
 
 void TestAnimationActions::missingObjectsDoNothing_data()

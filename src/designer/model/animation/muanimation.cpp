@@ -82,8 +82,11 @@ void MUAnimation::addKeyframe(MUKeyframe* pKeyframe, int nIndex)
 {
     if (!pKeyframe || indexOfAnimation(pKeyframe) >= 0)
         return;
-    if (nIndex >= 0 && nIndex < animationCount())
-        insertAnimation(nIndex, pKeyframe);
+    // The place counts keyframes: a playback's lane is a child of the
+    // group too, and counting it would put the keyframe before another.
+    QList<MUKeyframe*> const lsKeyframes = getKeyframes();
+    if (nIndex >= 0 && nIndex < lsKeyframes.size())
+        insertAnimation(indexOfAnimation(lsKeyframes.at(nIndex)), pKeyframe);
     else
         addAnimation(pKeyframe);
     invalidateDuration();

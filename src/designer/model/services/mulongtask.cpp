@@ -193,7 +193,7 @@ Act::Act(const QString &strLabel, const QString &strCancelText, qint64 nTotal, q
     }
 }
 
-Act::Act(std::unique_ptr<MUProgressSink> pShown, qint64 nTotal) : d(new Private(nTotal))
+Act::Act(std::unique_ptr<MUProgressSink> pShown, qint64 nTotal, bool bAbortable) : d(new Private(nTotal))
 {
     if (!onMainThread())
         return;
@@ -205,7 +205,7 @@ Act::Act(std::unique_ptr<MUProgressSink> pShown, qint64 nTotal) : d(new Private(
         d->pOuter = mainThreadActs().back();
     if (d->bLong)
         d->pSink = std::move(pShown);
-    d->pScope.reset(new MULongActs::Scope([this] { d->work.cancel(); }));
+    d->pScope.reset(new MULongActs::Scope([this] { d->work.cancel(); }, bAbortable));
     mainThreadActs().push_back(this);
     d->bListed = true;
 }

@@ -98,8 +98,9 @@ class Act
 public:
     Act(const QString &strLabel, const QString &strCancelText, qint64 nTotal, qint64 nQuickUnits);
     // An act that shows its progress in pShown (taken over), a progress of
-    // the caller's own; without one the act is quick.
-    Act(std::unique_ptr<MUProgressSink> pShown, qint64 nTotal);
+    // the caller's own; without one the act is quick. An act that is not
+    // bAbortable runs to its end even when the author leaves meanwhile.
+    Act(std::unique_ptr<MUProgressSink> pShown, qint64 nTotal, bool bAbortable = true);
     ~Act();
     Act(const Act &) = delete;
     Act &operator=(const Act &) = delete;
