@@ -11,7 +11,7 @@ PKGS=(
   libminizip-dev zlib1g-dev libfontconfig-dev libfreetype-dev libhttp-parser-dev
   fonts-dejavu-core fonts-urw-base35 unzip chromium curl python3-fonttools xvfb xauth ffmpeg
   firefox-esr webkit2gtk-driver
-  nodejs npm imagemagick xdotool stress-ng
+  nodejs npm imagemagick xdotool stress-ng openbox libxtst-dev
   clang libclang-rt-14-dev llvm lld
 )
 missing=()

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -56,6 +57,7 @@ class TestTextWidgets : public QObject
 private slots:
     void toolBarDragsByItsEmptyParts();
     void pressOnAButtonStartsNoDrag();
+    void onlyAFieldLetsTheToolBarTakeTheKeyboard();
     void stopDragAlwaysEnds();
     void linkPopupBuildsTheTag_data();
     void linkPopupBuildsTheTag();
@@ -109,6 +111,32 @@ void TestTextWidgets::pressOnAButtonStartsNoDrag()
     QVERIFY(!tool.isDragging());
     QCOMPARE(spyTriggered.count(), 1);
     QCOMPARE(spyEnded.count(), 0);
+}
+
+void TestTextWidgets::onlyAFieldLetsTheToolBarTakeTheKeyboard()
+{
+    MUTextFloatingTool tool;
+    QAction *pAction = tool.getUpperToolbar()->addAction(QStringLiteral("Bold"));
+    auto *pField = new QLineEdit;
+    tool.getLowerToolbar()->addWidget(pField);
+    tool.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tool, kHangGuardMs));
+    QWindow *pWindow = tool.windowHandle();
+    // A window the platform may activate on a press races the canvas taking
+    // the keyboard back after a button: the window never takes it.
+    QVERIFY(!tool.takesKeyboard());
+    QVERIFY(pWindow->flags() & Qt::WindowDoesNotAcceptFocus);
+    QWidget *pButton = tool.getUpperToolbar()->widgetForAction(pAction);
+    QTest::mouseClick(pWindow, Qt::LeftButton, {}, pButton->mapTo(&tool, pButton->rect().center()));
+    QVERIFY(!tool.takesKeyboard());
+    QVERIFY(pWindow->flags() & Qt::WindowDoesNotAcceptFocus);
+    // A press into a field lets it, until the window is hidden.
+    QTest::mouseClick(pWindow, Qt::LeftButton, {}, pField->mapTo(&tool, pField->rect().center()));
+    QVERIFY(tool.takesKeyboard());
+    QVERIFY(!(pWindow->flags() & Qt::WindowDoesNotAcceptFocus));
+    tool.hide();
+    QVERIFY(!tool.takesKeyboard());
+    QVERIFY(pWindow->flags() & Qt::WindowDoesNotAcceptFocus);
 }
 
 void TestTextWidgets::stopDragAlwaysEnds()

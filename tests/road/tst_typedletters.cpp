@@ -8,6 +8,7 @@
 #include "dialogs/muconverttosymboldialog.h"
 #include "model/services/mupromptservice.h"
 #include "model/document/musymbol.h"
+#include "model/elements/mutext.h"
 #include "panels/breakpoints/mubreakpointlistwidget.h"
 #include "panels/breakpoints/mubreakpointspanel.h"
 #include "ui/mudesignerconstants.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 using namespace Designer::Constants;
@@ -298,6 +301,52 @@ private slots:
         }
         QTest::keyClick(view(), Qt::Key_Escape);
         MU_TRY_VERIFY(!canvas()->isEditingText());
+        QPointer<MUDocument> pDocument = document();
+        EditorManager::getInstance()->closeEditorsOfDocument(pDocument);
+        MU_TRY_VERIFY(!pDocument || !PluginFixture::editorOf(pDocument));
+    }
+
+    // A key whose text lies beyond U+FFFF (an emoji, a mathematical letter,
+    // a CJK character of plane 2) and a combining accent reach the text on
+    // the canvas as those characters, the key's own text, and are kept so
+    // when the edit ends.
+    void charactersBeyondTheBasicPlaneArriveWhole()
+    {
+        QVERIFY(open(QStringLiteral("Wide")));
+        const QList<MUElement *> lsBefore = elements();
+        QVERIFY(trigger(MU_INSERT_TEXT));
+        int nId = -1;
+        MU_TRY_VERIFY((nId = added(lsBefore)) >= 0);
+        MU_TRY_VERIFY(!drawnBox(nId).isEmpty());
+        QVERIFY(editInPlace(nId));
+        const QString strTyped = QString::fromUcs4(U"a\U0001F600\U0001D400\U0002000Be\u0301z");
+        for (const uint nCodePoint : strTyped.toUcs4()) {
+            // As the window system gives the key: its text whole, its key
+            // the first unit's.
+            const QString strText = QString::fromUcs4(reinterpret_cast<const char32_t *>(&nCodePoint), 1);
+            QKeyEvent press(QEvent::KeyPress, strText.at(0).toUpper().unicode(), Qt::NoModifier, strText);
+            QApplication::sendEvent(view(), &press);
+            QKeyEvent release(QEvent::KeyRelease, strText.at(0).toUpper().unicode(), Qt::NoModifier, strText);
+            QApplication::sendEvent(view(), &release);
+        }
+        const auto typed = [this] {
+            return evalJs(page(), "[...document.querySelector('[contenteditable]').textContent].map(c => c.codePointAt(0))"
+                                  ".join(' ')")
+                .toString();
+        };
+        QStringList lsExpected;
+        for (const uint nCodePoint : strTyped.toUcs4())
+            lsExpected << QString::number(nCodePoint);
+        MU_TRY_COMPARE(typed(), lsExpected.join(QLatin1Char(' ')));
+        QTest::keyClick(view(), Qt::Key_Escape);
+        MU_TRY_VERIFY(!canvas()->isEditingText());
+        MUElement *pText = nullptr;
+        for (MUElement *pElement : elements()) {
+            if (pElement->getId() == nId)
+                pText = pElement;
+        }
+        QVERIFY(pText);
+        MU_TRY_COMPARE(QTextDocumentFragment::fromHtml(static_cast<MUText *>(pText)->getInnerHtml()).toPlainText(), strTyped);
         QPointer<MUDocument> pDocument = document();
         EditorManager::getInstance()->closeEditorsOfDocument(pDocument);
         MU_TRY_VERIFY(!pDocument || !PluginFixture::editorOf(pDocument));

@@ -23,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -819,6 +820,21 @@ void MUCanvas::childEvent(QChildEvent *pEvent)
     QWebEngineView::childEvent(pEvent);
 }
 
+bool MUCanvas::typeAsCommittedText(QObject *pInput, const QKeyEvent *pKey)
+{
+    // The web engine hands a key's text to the page one UTF-16 unit wide:
+    // a character beyond U+FFFF (an emoji, U+1D400) arrives cut to its low
+    // 16 bits. Committed as an input method does, the text arrives whole.
+    const QString strText = pKey->text();
+    if (strText.isEmpty() || strText.toUcs4().size() == strText.size()
+        || (pKey->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    QInputMethodEvent commit;
+    commit.setCommitString(strText);
+    QCoreApplication::sendEvent(pInput, &commit);
+    return true;
+}
+
 bool MUCanvas::keyBelongsToEditor(const QKeyEvent *pKey) const
 {
     const int nKey = pKey->key();
@@ -860,6 +876,9 @@ bool MUCanvas::eventFilter(QObject *pWatched, QEvent *pEvent)
         pEvent->ignore();
         return true;
     }
+    if (pEvent->type() == QEvent::KeyPress && pWatched != this
+        && typeAsCommittedText(pWatched, static_cast<QKeyEvent *>(pEvent)))
+        return true;
     if (pEvent->type() == QEvent::FocusIn && pWatched != this) {
         handleFocusIn();
         return true;

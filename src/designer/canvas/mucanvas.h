@@ -203,6 +203,9 @@ public:
     // Whether the key runs one of the editor's commands (save, close, quit,
     // the menus') that must not wait for the page.
     bool keyBelongsToEditor(const QKeyEvent *pKey) const;
+    // A typed character beyond U+FFFF goes to the page's input widget
+    // pInput as an input method's commit; true when the key was taken so.
+    static bool typeAsCommittedText(QObject *pInput, const QKeyEvent *pKey);
     void reloadOnCrashed(QWebEnginePage::RenderProcessTerminationStatus eStatus, int nExitCode);
     // Reloads the page at the author's request; also resumes after the
     // crash limit was reached. The edit in progress is finished first.

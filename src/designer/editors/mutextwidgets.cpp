@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -50,8 +51,58 @@ MUTextFloatingTool::MUTextFloatingTool(QWidget *pParent)
     pLayout->addWidget(m_pLowerToolbar);
 
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     setMouseTracking(false);
+}
+
+bool MUTextFloatingTool::takesKeyboard() const
+{
+    return !(windowFlags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+void MUTextFloatingTool::setTakesKeyboard(bool bTakes)
+{
+    if (bTakes == takesKeyboard())
+        return;
+    const Qt::WindowFlags flags = windowFlags() ^ Qt::WindowDoesNotAcceptFocus;
+    // Told to the window in place: setWindowFlags() would make it again,
+    // hidden, under the press.
+    overrideWindowFlags(flags);
+    if (QWindow *pWindow = windowHandle())
+        pWindow->setFlags(flags);
+}
+
+bool MUTextFloatingTool::event(QEvent *pEvent)
+{
+    switch (pEvent->type()) {
+    case QEvent::Show:
+        // The presses reach the tool bar's window before any of its widgets.
+        if (QWindow *pWindow = windowHandle())
+            pWindow->installEventFilter(this);
+        break;
+    case QEvent::Hide:
+    case QEvent::WindowDeactivate:
+        setTakesKeyboard(false);
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(pEvent);
+}
+
+bool MUTextFloatingTool::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    if (pEvent->type() == QEvent::MouseButtonPress && pWatched == windowHandle()) {
+        // A field that takes typing (the font boxes) has the window take the
+        // keyboard; a button, a row or a margin leaves it where it is.
+        QWidget *pTarget = childAt(static_cast<QMouseEvent *>(pEvent)->pos());
+        if (pTarget && pTarget->testAttribute(Qt::WA_InputMethodEnabled) && (pTarget->focusPolicy() & Qt::ClickFocus)
+            && pTarget->isEnabled()) {
+            setTakesKeyboard(true);
+            activateWindow();
+        }
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
 }
 
 void MUTextFloatingTool::stopDrag()

@@ -17,8 +17,12 @@ class QListWidgetItem;
 class QToolBar;
 
 // The two rows of text format controls that float above the text being
-// edited. It shows without taking the activation from the main window and
-// is dragged by its empty parts.
+// edited. It is dragged by its empty parts. A click on it never takes the
+// activation from the main window, so that the keyboard stays in the text
+// the buttons act on: a window the window manager and the platform may
+// activate on a press would race the canvas taking the keyboard back. Only
+// a press into one of its fields (the font boxes) lets it take the
+// keyboard, until it loses the activation again.
 class MUTextFloatingTool : public QWidget, public MUFieldEditOwner
 {
     Q_OBJECT
@@ -31,6 +35,9 @@ public:
     QToolBar *getUpperToolbar() const { return m_pUpperToolbar; }
     QToolBar *getLowerToolbar() const { return m_pLowerToolbar; }
     bool isDragging() const { return m_bDragging; }
+    // Whether the window system may give the tool bar the keyboard now:
+    // only while the author types into one of its fields.
+    bool takesKeyboard() const;
 
 public slots:
     // Ends any drag; the canvas takes the focus back either way.
@@ -40,11 +47,15 @@ signals:
     void dragEnded();
 
 protected:
+    bool event(QEvent *pEvent) override;
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
     void mousePressEvent(QMouseEvent *pEvent) override;
     void mouseReleaseEvent(QMouseEvent *pEvent) override;
     void mouseMoveEvent(QMouseEvent *pEvent) override;
 
 private:
+    void setTakesKeyboard(bool bTakes);
+
     QPoint m_ptPressOffset;
     bool m_bDragging = false;
     QToolBar *m_pUpperToolbar = nullptr;

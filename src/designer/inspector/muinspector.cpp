@@ -308,22 +308,10 @@ void MUInspector::showPage(MUAbstractInspectorPageInfo *pInfo, bool bShow)
 {
     if (!pInfo)
         return;
-    // A widget hidden with the keyboard hands it on along the window's
-    // chain, into whatever comes next: another project's window, which then
-    // becomes the active one, with its history under Ctrl+Z. The inspector
-    // keeps the keyboard instead.
-    const auto keepFocusFrom = [this](QWidget *pGoing) {
-        QWidget *pFocus = QApplication::focusWidget();
-        if (pFocus && (pFocus == pGoing || pGoing->isAncestorOf(pFocus)))
-            setFocus(Qt::OtherFocusReason);
-    };
     pInfo->setShown(bShow);
     if (MUInspectorPageTitle *pTitle = pInfo->getTitle()) {
-        if (isVisible() && pTitle->isVisible() != bShow) {
-            if (!bShow)
-                keepFocusFrom(pTitle);
+        if (isVisible() && pTitle->isVisible() != bShow)
             pTitle->setVisible(bShow);
-        }
     } else {
         pInfo->setExpanded(bShow);
     }
@@ -332,11 +320,8 @@ void MUInspector::showPage(MUAbstractInspectorPageInfo *pInfo, bool bShow)
     // collapsed page still marks its title with its browser warnings.
     if (bShow && !pInfo->getContentPage() && (bShowContent || pInfo->marksTitle() || !isCanvasDrawing()))
         pInfo->createContentWin();
-    if (QWidget *pPage = pInfo->getContentPage()) {
-        if (!bShowContent)
-            keepFocusFrom(pPage);
+    if (QWidget *pPage = pInfo->getContentPage())
         pPage->setVisible(bShowContent);
-    }
 }
 
 void MUInspector::titleClicked(MUInspectorPageTitle *pTitle)

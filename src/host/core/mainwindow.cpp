@@ -23,11 +23,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolBar>
@@ -88,6 +91,8 @@ MainWindow::~MainWindow()
 
 bool MainWindow::eventFilter(QObject *pWatched, QEvent *pEvent)
 {
+    if (pEvent->type() == QEvent::FocusIn && pWatched->isWidgetType())
+        keepKeyboardInChosenDocument(static_cast<QWidget *>(pWatched), static_cast<QFocusEvent *>(pEvent)->reason());
     if (pEvent->type() != QEvent::Hide || !pWatched->isWidgetType())
         return QMainWindow::eventFilter(pWatched, pEvent);
     auto *pClosed = static_cast<QWidget *>(pWatched);
@@ -102,6 +107,50 @@ bool MainWindow::eventFilter(QObject *pWatched, QEvent *pEvent)
     if (pUnder && pUnder->isVisible())
         pUnder->activateWindow();
     return QMainWindow::eventFilter(pWatched, pEvent);
+}
+
+QMdiSubWindow *MainWindow::documentWindowOf(QWidget *pWidget) const
+{
+    for (QWidget *p = pWidget; p; p = p->parentWidget()) {
+        if (auto *pWindow = qobject_cast<QMdiSubWindow *>(p))
+            return pWindow->mdiArea() == m_pMdiArea ? pWindow : nullptr;
+        if (p->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+QMdiSubWindow *MainWindow::chosenDocumentWindow() const
+{
+    // The current tab is the window the author sees: a click on a tab, or
+    // an act that shows its project, makes it current before the window
+    // activates and the docks change over to its project.
+    const QList<QMdiSubWindow *> lsWindows = m_pMdiArea->subWindowList(QMdiArea::CreationOrder);
+    if (m_pMdiArea->viewMode() == QMdiArea::TabbedView) {
+        auto *pTabs = m_pMdiArea->findChild<QTabBar *>(QString(), Qt::FindDirectChildrenOnly);
+        if (pTabs && pTabs->count() == lsWindows.size())
+            return lsWindows.value(pTabs->currentIndex());
+    }
+    return m_pMdiArea->currentSubWindow();
+}
+
+void MainWindow::keepKeyboardInChosenDocument(QWidget *pFocus, Qt::FocusReason eReason)
+{
+    // Only the chain moves the keyboard on its own: a widget hidden with it
+    // hands it to the next one along the window's chain, as Tab does. A click
+    // is the author's choice, and the program moves it where an act puts it.
+    // The FocusIn comes before the area hears of the new focus widget, so the
+    // window is never activated.
+    if ((eReason != Qt::TabFocusReason && eReason != Qt::BacktabFocusReason) || QApplication::focusWidget() != pFocus)
+        return;
+    QMdiSubWindow *pWindow = documentWindowOf(pFocus);
+    QMdiSubWindow *pChosen = pWindow ? chosenDocumentWindow() : nullptr;
+    if (!pChosen || pWindow == pChosen || !pChosen->isVisible())
+        return;
+    QWidget *pBack = pChosen->focusWidget();
+    if (!pBack || !pBack->isVisible() || !pBack->isEnabled())
+        pBack = pChosen->widget() ? pChosen->widget() : pChosen;
+    pBack->setFocus(Qt::OtherFocusReason);
 }
 
 QAction *MainWindow::createHostAction(const QString &strText, const char *pId, ActionContainer *pContainer,

@@ -18,6 +18,7 @@ class MUPageChannel;
 class MUWelcomeBridge;
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QSettings;
 class QTemporaryDir;
 class QToolBar;
@@ -106,7 +107,8 @@ protected:
     void closeEvent(QCloseEvent *pEvent) override;
     // A modal dialog or box that closes gives the keyboard back to the
     // window it was over; the platform does not always, and the window's
-    // keys (Ctrl+Q) would then go to a window no longer shown.
+    // keys (Ctrl+Q) would then go to a window no longer shown. The keyboard
+    // never moves into a document window the author has not chosen.
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
 
 private:
@@ -114,6 +116,16 @@ private:
     QAction *createHostAction(const QString &strText, const char *pId, ActionContainer *pContainer,
                               const QKeySequence &keySequence = QKeySequence());
     void updateWelcomeWidget();
+    // The document window of the area that holds pWidget, if any.
+    QMdiSubWindow *documentWindowOf(QWidget *pWidget) const;
+    // The document window the author has chosen: the one its tab shows.
+    QMdiSubWindow *chosenDocumentWindow() const;
+    // The active project changes only when the author chooses it (its tab,
+    // its window, a project act). A focus that moves on its own into
+    // another project's window (a field hidden under the keyboard, Tab from
+    // the last field of a dock) would have the area activate that window:
+    // the keyboard goes back to the chosen one instead.
+    void keepKeyboardInChosenDocument(QWidget *pFocus, Qt::FocusReason eReason);
     void onEditorActivated(IEditor *pEditor);
     void onEditorDeactivated(IEditor *pEditor);
     IDocument *activeDocument() const;
