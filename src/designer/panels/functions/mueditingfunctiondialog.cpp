@@ -11,6 +11,7 @@
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
 #include "panels/functions/mucodedialogparts.h"
+#include "ui/mupanelactions.h"
 #include "ui/mupanelicons.h"
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
@@ -180,9 +181,7 @@ MUEditingFunctionDialog::MUEditingFunctionDialog(QWidget *pParent, Qt::WindowFla
     }
 
     MUFunctionContentEdit *pEditor = m_pJSContentEditor;
-    m_pToolBar = new QToolBar(this);
-    m_pToolBar->setObjectName(QStringLiteral("m_pToolBar"));
-    m_pToolBar->setIconSize(QSize(16, 16));
+    m_pToolBar = MUPanelActions::newToolBar(this);
     m_pToolBar->setFocusProxy(pEditor);
     MUCodeDialogParts::addEditingActions(m_pToolBar, pEditor, m_pActExport, m_pActSearch, m_pActReplace);
     m_pTopLayout->insertWidget(0, m_pToolBar);

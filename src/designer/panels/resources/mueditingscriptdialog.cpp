@@ -8,6 +8,7 @@
 #include "model/elements/muhtmlwidget.h"
 #include "model/resources/muresource.h"
 #include "panels/functions/mucodedialogparts.h"
+#include "ui/mupanelactions.h"
 #include "ui/mupanelicons.h"
 #include "panels/resources/muresourcedialog.h"
 #include "ui/imessagebox.h"
@@ -99,9 +100,7 @@ MUEditingScriptDialog::MUEditingScriptDialog(QWidget *pParent, Qt::WindowFlags f
     m_pActSaveClose = new QAction(icon16("save_close", strCore), tr("Save & Close"), this);
     m_pActSaveClose->setToolTip(m_pActSaveClose->text());
 
-    m_pToolBar = new QToolBar(this);
-    m_pToolBar->setObjectName(QStringLiteral("m_pToolBar"));
-    m_pToolBar->setIconSize(QSize(16, 16));
+    m_pToolBar = MUPanelActions::newToolBar(this);
     m_pVLayout->insertWidget(0, m_pToolBar);
 
     connect(m_pTabEditorWidget, &QTabWidget::tabCloseRequested, this, &MUEditingScriptDialog::closeTab);
