@@ -5,6 +5,7 @@
 // own zip library also exports), which a test that links the plugin's code
 // into itself never sees. Each act is driven through the window's actions,
 // its dialogs and the host's seams, and checked on disk.
+#include "commandtrigger.h"
 #include "filefixtures.h"
 #include "heldact.h"
 
@@ -282,15 +283,6 @@ ModalAnswers::Handler fillProjectDialog(const QString &strName, const QString &s
         if (pDialog->isVisible())
             pDialog->reject();
     };
-}
-
-bool trigger(const char *pszId)
-{
-    ContextAction *pAction = ActionManager::getAction(QString::fromLatin1(pszId));
-    if (!pAction || !pAction->getAction() || !pAction->getAction()->isEnabled())
-        return false;
-    pAction->getAction()->trigger();
-    return true;
 }
 
 IDocument *activeDocument()

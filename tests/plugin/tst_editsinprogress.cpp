@@ -2,12 +2,11 @@
 #include "../canvas/scenefixture.h"
 #include "filefixtures.h"
 #include "pluginfixture.h"
+#include "commandtrigger.h"
 #include "waits.h"
 
 #include "canvas/mucanvas.h"
 #include "canvas/muhtmlexposingcanvas.h"
-#include "core/actionmanager.h"
-#include "core/contextaction.h"
 #include "core/coreconstants.h"
 #include "dialogs/munewprojectdialog.h"
 #include "export/muhttpserver.h"
@@ -59,18 +58,6 @@ struct ExportFolder : IFileDialogProvider {
 
     QString m_strFolder;
 };
-
-bool trigger(const char *pszId)
-{
-    ContextAction *pCommand = ActionManager::getAction(QLatin1String(pszId));
-    QAction *pAction = pCommand ? pCommand->getAction() : nullptr;
-    if (!pAction || !pAction->isEnabled()) {
-        qWarning() << "not available:" << pszId;
-        return false;
-    }
-    pAction->trigger();
-    return true;
-}
 
 // A saved 640 × 480 project of one scene: a plain text, a text with a bold
 // word and a box.

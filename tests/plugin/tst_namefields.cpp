@@ -2,12 +2,11 @@
 #include "../canvas/scenefixture.h"
 #include "filefixtures.h"
 #include "pluginfixture.h"
+#include "commandtrigger.h"
 #include "waits.h"
 
 #include "canvas/mucanvas.h"
 #include "commands/mucommand.h"
-#include "core/actionmanager.h"
-#include "core/contextaction.h"
 #include "core/coreconstants.h"
 #include "dialogs/muconverttosymboldialog.h"
 #include "inspector/muabstractinspectorpage.h"
@@ -56,18 +55,6 @@ namespace {
 
 // A field the panels show at once: a wait this long means it never came.
 constexpr int kOpenGuardMs = 20000;
-
-bool trigger(const char *pszId)
-{
-    ContextAction *pCommand = ActionManager::getAction(QLatin1String(pszId));
-    QAction *pAction = pCommand ? pCommand->getAction() : nullptr;
-    if (!pAction || !pAction->isEnabled()) {
-        qWarning() << "not available:" << pszId;
-        return false;
-    }
-    pAction->trigger();
-    return true;
-}
 
 // A saved 640 × 480 project of one scene with something of every kind that
 // has a name: the elements Greeting, Div_1 and Badge; the timelines

@@ -1,11 +1,10 @@
 #include "../canvas/pageinput.h"
 #include "../canvas/scenefixture.h"
+#include "commandtrigger.h"
 #include "filefixtures.h"
 #include "previewpage.h"
 
 #include "canvas/muwebengineview.h"
-#include "core/actionmanager.h"
-#include "core/contextaction.h"
 #include "core/coreconstants.h"
 #include "core/hostseams.h"
 #include "core/mainwindow.h"
@@ -73,12 +72,6 @@ struct RoadDialogs : IFileDialogProvider {
     QString m_strFolder;
 };
 
-QAction *action(const char *pszId)
-{
-    ContextAction *pCommand = ActionManager::getAction(QLatin1String(pszId));
-    return pCommand ? pCommand->getAction() : nullptr;
-}
-
 // Triggers a menu or toolbar entry as a click does: only when it is there
 // and enabled for the author.
 // The tab whose label (or, for an icon tab, tool tip) is strName; -1 when none.
@@ -88,17 +81,6 @@ int tabNamed(QTabBar *pTabs, const QString &strName)
         if (pTabs->tabText(i) == strName || pTabs->tabToolTip(i) == strName)
             return i;
     return -1;
-}
-
-bool trigger(const char *pszId)
-{
-    QAction *pAction = action(pszId);
-    if (!pAction || !pAction->isEnabled()) {
-        qWarning() << "not available:" << pszId;
-        return false;
-    }
-    pAction->trigger();
-    return true;
 }
 
 // The border box of an element in its scene at the current time.

@@ -1,10 +1,9 @@
 #include "../canvas/pageinput.h"
 #include "../plugin/pluginfixture.h"
+#include "commandtrigger.h"
 #include "webpagejs.h"
 
 #include "canvas/mucanvas.h"
-#include "core/actionmanager.h"
-#include "core/contextaction.h"
 #include "dialogs/muconverttosymboldialog.h"
 #include "model/services/mupromptservice.h"
 #include "model/document/musymbol.h"
@@ -38,18 +37,13 @@ private:
     QWebEnginePage *page() const { return canvas()->page(); }
     QWidget *view() const { return canvas()->focusProxy(); }
 
-    static QAction *action(const char *pszId)
-    {
-        ContextAction *pCommand = ActionManager::getAction(QLatin1String(pszId));
-        return pCommand ? pCommand->getAction() : nullptr;
-    }
     // A menu or toolbar entry chosen, once it is there and enabled.
     static bool trigger(const char *pszId)
     {
-        if (!waitUntil([pszId] { return action(pszId) && action(pszId)->isEnabled(); }))
-            return false;
-        action(pszId)->trigger();
-        return true;
+        return waitUntil([pszId] {
+            QAction *pAction = commandAction(pszId);
+            return pAction && pAction->isEnabled();
+        }) && ::trigger(pszId);
     }
 
     // A project with a phone layout beside the base one, opened in the

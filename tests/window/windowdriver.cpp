@@ -3,6 +3,7 @@
 #include "../canvas/pageinput.h"
 #include "../canvas/scenefixture.h"
 #include "../plugin/pluginfixture.h"
+#include "commandtrigger.h"
 #include "jsonmembers.h"
 
 #include "canvas/mucanvas.h"
@@ -450,17 +451,13 @@ bool Session::commandShown(const char *pszId)
 
 QAction *Session::action(const char *pszId)
 {
-    ContextAction *pCommand = ActionManager::getAction(QLatin1String(pszId));
-    return pCommand ? pCommand->getAction() : nullptr;
+    return commandAction(pszId);
 }
 
 bool Session::trigger(const char *pszId)
 {
-    QAction *pAction = action(pszId);
-    if (!pAction || !pAction->isEnabled() || !pAction->isVisible())
-        return false;
-    pAction->trigger();
-    return true;
+    // The walk chooses only what the author sees.
+    return commandShown(pszId) && ::trigger(pszId);
 }
 
 void Session::pressKeys(QWidget *pWidget, const QKeySequence &keys)

@@ -44,6 +44,21 @@ bool isTopAnchored(MU::CoordinateType e)
     return e == MU::TopLeft || e == MU::TopRight;
 }
 
+// A length in a box of whole pixels or of tenths of a percent; a value the
+// selection does not agree on shows as unspecified.
+void showNumber(MUDoubleSpinBox *pBox, int nUnit, const MUAgreement<double> &value)
+{
+    const bool bPx = nUnit == MU::UnitPx;
+    if (pBox->decimals() != (bPx ? 0 : 1)) {
+        pBox->setDecimals(bPx ? 0 : 1);
+        pBox->setSingleStep(bPx ? 1 : 0.1);
+    }
+    if (value.agreed())
+        pBox->setValue(value.value);
+    else
+        pBox->setUnSpecifiedValue();
+}
+
 double displayValue(double dValue, MU::MeasureUnit eUnit)
 {
     return eUnit == MU::UnitPercent ? dValue * 100 : roundHalfUp(dValue);
@@ -340,16 +355,8 @@ void MUGeometryPage::updateCurrentValue()
             return;
         }
         pBox->setEnabled(true);
-        const bool bPx = unit.value == MU::UnitPx;
-        setCheckState(pUnit, bPx ? Qt::Checked : Qt::Unchecked);
-        if (pBox->decimals() != (bPx ? 0 : 1)) {
-            pBox->setDecimals(bPx ? 0 : 1);
-            pBox->setSingleStep(bPx ? 1 : 0.1);
-        }
-        if (value.agreed())
-            pBox->setValue(value.value);
-        else
-            pBox->setUnSpecifiedValue();
+        setCheckState(pUnit, unit.value == MU::UnitPx ? Qt::Checked : Qt::Unchecked);
+        showNumber(pBox, unit.value, value);
     };
     showPosition(m_pXDoubleSpinBox, m_pUnitX, unitX, x);
     showPosition(m_pYDoubleSpinBox, m_pUnitY, unitY, y);
@@ -380,15 +387,7 @@ void MUGeometryPage::updateCurrentValue()
                 pOtherUnit->removeItem(2);
             return;
         }
-        const bool bPx = unit.value == MU::UnitPx;
-        if (pBox->decimals() != (bPx ? 0 : 1)) {
-            pBox->setDecimals(bPx ? 0 : 1);
-            pBox->setSingleStep(bPx ? 1 : 0.1);
-        }
-        if (value.agreed())
-            pBox->setValue(value.value);
-        else
-            pBox->setUnSpecifiedValue();
+        showNumber(pBox, unit.value, value);
     };
     showSize(m_pWDoubleSpinBox, m_pUnitW, m_pUnitH, unitW, w);
     showSize(m_pHDoubleSpinBox, m_pUnitH, m_pUnitW, unitH, h);

@@ -2,10 +2,12 @@
 
 #include "core/contextmanager.h"
 #include "ui/muhostaction.h"
+#include "ui/mupanelicons.h"
 
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
+#include <QToolBar>
 
 void MUPanelActions::add(QAction *pAction, const QString &strId)
 {
@@ -68,4 +70,24 @@ void MUPanelActions::renameCurrentItem(QListWidget *pList)
 {
     if (QListWidgetItem *pItem = pList->currentItem())
         pList->editItem(pItem);
+}
+
+QToolBar *MUPanelActions::newToolBar(QWidget *pParent)
+{
+    auto *pToolBar = new QToolBar(pParent);
+    pToolBar->setObjectName(QStringLiteral("m_pToolBar"));
+    pToolBar->setIconSize(QSize(16, 16));
+    return pToolBar;
+}
+
+QToolBar *MUPanelActions::newListToolBar(QWidget *pPanel, QAction *pImport, QAction *pRemove, QAction *pExport)
+{
+    pImport->setIcon(formIcon(QStringLiteral("add"), IUi::ImageSize16, false));
+    pRemove->setIcon(formIcon(QStringLiteral("delete"), IUi::ImageSize16, true));
+    pExport->setIcon(formIcon(QStringLiteral("export_resource"), IUi::ImageSize16, true));
+    QToolBar *pToolBar = newToolBar(pPanel);
+    pToolBar->addAction(pImport);
+    pToolBar->addAction(pRemove);
+    pToolBar->addAction(pExport);
+    return pToolBar;
 }

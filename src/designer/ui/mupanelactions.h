@@ -9,6 +9,7 @@
 class QAction;
 class QListWidget;
 class QMenu;
+class QToolBar;
 class QWidget;
 
 // A panel's own actions registered under the application's command ids
@@ -44,6 +45,11 @@ public:
     static void takeAllItems(QListWidget *pList);
     // Opens the current item's name for editing in place.
     static void renameCurrentItem(QListWidget *pList);
+    // A tool bar of small icons, named as the forms name theirs.
+    static QToolBar *newToolBar(QWidget *pParent);
+    // A list panel's tool bar, opened by its import, remove and export
+    // actions, which get their icons here.
+    static QToolBar *newListToolBar(QWidget *pPanel, QAction *pImport, QAction *pRemove, QAction *pExport);
 
 private:
     QWidget *m_pScope = nullptr;

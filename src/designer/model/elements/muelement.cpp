@@ -1790,19 +1790,35 @@ MUMatrix4x4 MUElement::getInversedTransformMatrix(QPair<int, int> layout) const
     return m;
 }
 
+namespace {
+
+// An element's transform origin in its own box, and where it stands in its
+// parent's content box.
+struct TransformOrigin {
+    double dX, dY, dZ;
+    double dInParentX, dInParentY;
+};
+
+TransformOrigin transformOrigin(const MUElement &element, const MUElement &parent, QPair<int, int> layout)
+{
+    const double dPb = parent.getContentBoxOffset(layout);
+    const double dOx = element.getComputedTotalW(layout) * element.getOriginRatioX(layout);
+    const double dOy = element.getComputedTotalH(layout) * element.getOriginRatioY(layout);
+    return {dOx, dOy, element.getOriginZ(layout), element.getComputedLeft(layout) + dPb + dOx,
+            element.getComputedTop(layout) + dPb + dOy};
+}
+
+} // namespace
+
 MUMatrix4x4 MUElement::getTransformToParent(QPair<int, int> layout) const
 {
     MUMatrix4x4 m;
     if (!m_pParent)
         return m;
-    const double dPb = m_pParent->getContentBoxOffset(layout);
-    const double dOx = getComputedTotalW(layout) * getOriginRatioX(layout);
-    const double dOy = getComputedTotalH(layout) * getOriginRatioY(layout);
-    const double dOz = getOriginZ(layout);
-    m.translate(float(getComputedLeft(layout) + dPb + dOx), float(getComputedTop(layout) + dPb + dOy),
-                float(dOz));
+    const TransformOrigin o = transformOrigin(*this, *m_pParent, layout);
+    m.translate(float(o.dInParentX), float(o.dInParentY), float(o.dZ));
     m.multiply(getTransformMatrix(layout));
-    m.translate(float(-dOx), float(-dOy), float(-dOz));
+    m.translate(float(-o.dX), float(-o.dY), float(-o.dZ));
     return m;
 }
 
@@ -1811,14 +1827,10 @@ MUMatrix4x4 MUElement::getTransformFromParent(QPair<int, int> layout) const
     MUMatrix4x4 m;
     if (!m_pParent)
         return m;
-    const double dPb = m_pParent->getContentBoxOffset(layout);
-    const double dOx = getComputedTotalW(layout) * getOriginRatioX(layout);
-    const double dOy = getComputedTotalH(layout) * getOriginRatioY(layout);
-    const double dOz = getOriginZ(layout);
-    m.translate(float(dOx), float(dOy), float(dOz));
+    const TransformOrigin o = transformOrigin(*this, *m_pParent, layout);
+    m.translate(float(o.dX), float(o.dY), float(o.dZ));
     m.multiply(getInversedTransformMatrix(layout));
-    m.translate(float(-(getComputedLeft(layout) + dPb + dOx)), float(-(getComputedTop(layout) + dPb + dOy)),
-                float(-dOz));
+    m.translate(float(-o.dInParentX), float(-o.dInParentY), float(-o.dZ));
     return m;
 }
 

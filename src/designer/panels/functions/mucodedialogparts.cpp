@@ -6,6 +6,7 @@
 #include "core/ioptionsdlg.h"
 #include "core/mainwindow.h"
 #include "editors/mucodeedit.h"
+#include "editors/mucodeeditactions.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mudocument.h"
 #include "model/io/mufilefailure.h"
@@ -134,6 +135,28 @@ MUComboBox *newZoomBox(QWidget *pParent)
                     QStringLiteral("150%"), QStringLiteral("175%"), QStringLiteral("200%"), QStringLiteral("300%"),
                     QStringLiteral("400%")});
     return pBox;
+}
+
+void setShortcutTip(QAction *pAction)
+{
+    pAction->setToolTip(QStringLiteral("%1\t%2").arg(pAction->text(),
+                                                      pAction->shortcut().toString(QKeySequence::NativeText)));
+}
+
+void addEditingActions(QToolBar *pToolBar, const MUActionCodeEdit *pEditor, QAction *pExport, QAction *pSearch,
+                       QAction *pReplace)
+{
+    pToolBar->addAction(pEditor->getAction(MUActionCodeEdit::Undo));
+    pToolBar->addAction(pEditor->getAction(MUActionCodeEdit::Redo));
+    pToolBar->addSeparator();
+    for (auto eId : {MUActionCodeEdit::Copy, MUActionCodeEdit::Cut, MUActionCodeEdit::Paste, MUActionCodeEdit::Delete})
+        pToolBar->addAction(pEditor->getAction(eId));
+    pToolBar->addSeparator();
+    pToolBar->addAction(pExport);
+    pToolBar->addSeparator();
+    pToolBar->addAction(pSearch);
+    pToolBar->addAction(pReplace);
+    pToolBar->addSeparator();
 }
 
 void execMenuUnder(QToolBar *pToolBar, QAction *pAction, QMenu *pMenu)

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class MUActionCodeEdit;
 class MUCodeEdit;
 class MUComboBox;
 class QAbstractButton;
@@ -75,6 +76,12 @@ void resetEditorSwitches(MUCodeEdit *pEditor);
 
 // The zoom steps of the tool bar, nothing chosen yet.
 MUComboBox *newZoomBox(QWidget *pParent);
+// A tool tip that names the action's shortcut.
+void setShortcutTip(QAction *pAction);
+// The editing groups of both tool bars, each closed by a separator: undo and
+// redo, the clipboard, export, search and replace.
+void addEditingActions(QToolBar *pToolBar, const MUActionCodeEdit *pEditor, QAction *pExport, QAction *pSearch,
+                       QAction *pReplace);
 void execMenuUnder(QToolBar *pToolBar, QAction *pAction, QMenu *pMenu);
 void showCodeEditorPreferences();
 

@@ -11,6 +11,7 @@
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
 #include "panels/functions/mucodedialogparts.h"
+#include "ui/mupanelactions.h"
 #include "ui/mupanelicons.h"
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
@@ -174,29 +175,15 @@ MUEditingFunctionDialog::MUEditingFunctionDialog(QWidget *pParent, Qt::WindowFla
     m_pActReplace = new QAction(icon16("replace"), tr("Replace"), this);
     m_pActReplace->setShortcut(QKeySequence::Replace);
     for (QAction *pAction : {m_pActSearch, m_pActReplace}) {
-        pAction->setToolTip(QStringLiteral("%1\t%2").arg(pAction->text(),
-                                                          pAction->shortcut().toString(QKeySequence::NativeText)));
+        MUCodeDialogParts::setShortcutTip(pAction);
         // The shortcuts work anywhere in the dialog, not only on the tool bar.
         addAction(pAction);
     }
 
     MUFunctionContentEdit *pEditor = m_pJSContentEditor;
-    m_pToolBar = new QToolBar(this);
-    m_pToolBar->setObjectName(QStringLiteral("m_pToolBar"));
-    m_pToolBar->setIconSize(QSize(16, 16));
+    m_pToolBar = MUPanelActions::newToolBar(this);
     m_pToolBar->setFocusProxy(pEditor);
-    m_pToolBar->addAction(pEditor->getAction(MUFunctionContentEdit::Undo));
-    m_pToolBar->addAction(pEditor->getAction(MUFunctionContentEdit::Redo));
-    m_pToolBar->addSeparator();
-    for (auto eId : {MUFunctionContentEdit::Copy, MUFunctionContentEdit::Cut, MUFunctionContentEdit::Paste,
-                     MUFunctionContentEdit::Delete})
-        m_pToolBar->addAction(pEditor->getAction(eId));
-    m_pToolBar->addSeparator();
-    m_pToolBar->addAction(m_pActExport);
-    m_pToolBar->addSeparator();
-    m_pToolBar->addAction(m_pActSearch);
-    m_pToolBar->addAction(m_pActReplace);
-    m_pToolBar->addSeparator();
+    MUCodeDialogParts::addEditingActions(m_pToolBar, pEditor, m_pActExport, m_pActSearch, m_pActReplace);
     m_pTopLayout->insertWidget(0, m_pToolBar);
 
     m_pZoomBox = MUCodeDialogParts::newZoomBox(this);

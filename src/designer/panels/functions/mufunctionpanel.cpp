@@ -106,17 +106,9 @@ void MUFunctionPanel::initActionsAndToolbar()
 {
     m_actions.addListActions(QStringLiteral("Function"), m_pActRemove, m_pActSelectAll, m_pActRename);
 
-    m_pActImport->setIcon(formIcon(QStringLiteral("add"), IUi::ImageSize16, false));
-    m_pActRemove->setIcon(formIcon(QStringLiteral("delete"), IUi::ImageSize16, true));
-    m_pActExport->setIcon(formIcon(QStringLiteral("export_resource"), IUi::ImageSize16, true));
     m_pActEditFunction->setIcon(formIcon(QStringLiteral("edit_text"), IUi::ImageSize16, true));
 
-    m_pToolBar = new QToolBar(this);
-    m_pToolBar->setObjectName(QStringLiteral("m_pToolBar"));
-    m_pToolBar->setIconSize(QSize(16, 16));
-    m_pToolBar->addAction(m_pActImport);
-    m_pToolBar->addAction(m_pActRemove);
-    m_pToolBar->addAction(m_pActExport);
+    m_pToolBar = MUPanelActions::newListToolBar(this, m_pActImport, m_pActRemove, m_pActExport);
     m_pToolBar->addAction(m_pActEditFunction);
     m_pToolBar->addSeparator();
     m_pToolBar->addWidget(m_pCbFunctionType);

@@ -8,6 +8,7 @@
 #include "model/elements/muhtmlwidget.h"
 #include "model/resources/muresource.h"
 #include "panels/functions/mucodedialogparts.h"
+#include "ui/mupanelactions.h"
 #include "ui/mupanelicons.h"
 #include "panels/resources/muresourcedialog.h"
 #include "ui/imessagebox.h"
@@ -31,12 +32,6 @@ namespace {
 const QString kProduct = QStringLiteral("Murel");
 
 // "Text<tab>Shortcut", as the tool bar shows it.
-void setShortcutTip(QAction *pAction)
-{
-    pAction->setToolTip(QStringLiteral("%1\t%2").arg(pAction->text(),
-                                                      pAction->shortcut().toString(QKeySequence::NativeText)));
-}
-
 QString markedTitle(MUResourceEditor *pEditor)
 {
     return pEditor->getTitle() + (pEditor->isContentChange() ? QStringLiteral("(*)") : QString());
@@ -90,24 +85,22 @@ MUEditingScriptDialog::MUEditingScriptDialog(QWidget *pParent, Qt::WindowFlags f
     m_pActOptions = new QAction(icon16("preferences"), tr("Options"), this);
     m_pActSearch = new QAction(icon16("search"), tr("Search"), this);
     m_pActSearch->setShortcut(QKeySequence::Find);
-    setShortcutTip(m_pActSearch);
+    MUCodeDialogParts::setShortcutTip(m_pActSearch);
     m_pActReplace = new QAction(icon16("replace"), tr("Replace"), this);
     m_pActReplace->setShortcut(QKeySequence::Replace);
-    setShortcutTip(m_pActReplace);
+    MUCodeDialogParts::setShortcutTip(m_pActReplace);
     m_pActOpen = new QAction(icon16("open", strCore), tr("Open from Resources"), this);
     m_pActOpen->setShortcut(QKeySequence::Open);
-    setShortcutTip(m_pActOpen);
+    MUCodeDialogParts::setShortcutTip(m_pActOpen);
     m_pActSave = new QAction(icon16("save", strCore), tr("Save"), this);
     m_pActSave->setShortcut(QKeySequence::Save);
-    setShortcutTip(m_pActSave);
+    MUCodeDialogParts::setShortcutTip(m_pActSave);
     m_pActSaveAll = new QAction(icon16("save_all", strCore), tr("Save All"), this);
     m_pActSaveAll->setToolTip(m_pActSaveAll->text());
     m_pActSaveClose = new QAction(icon16("save_close", strCore), tr("Save & Close"), this);
     m_pActSaveClose->setToolTip(m_pActSaveClose->text());
 
-    m_pToolBar = new QToolBar(this);
-    m_pToolBar->setObjectName(QStringLiteral("m_pToolBar"));
-    m_pToolBar->setIconSize(QSize(16, 16));
+    m_pToolBar = MUPanelActions::newToolBar(this);
     m_pVLayout->insertWidget(0, m_pToolBar);
 
     connect(m_pTabEditorWidget, &QTabWidget::tabCloseRequested, this, &MUEditingScriptDialog::closeTab);
@@ -252,17 +245,7 @@ void MUEditingScriptDialog::updateToolbar()
     m_pToolBar->addAction(m_pActSaveAll);
     m_pToolBar->addAction(m_pActSaveClose);
     m_pToolBar->addSeparator();
-    m_pToolBar->addAction(pEditor->getAction(MUResourceEditor::Undo));
-    m_pToolBar->addAction(pEditor->getAction(MUResourceEditor::Redo));
-    m_pToolBar->addSeparator();
-    for (auto eId : {MUResourceEditor::Copy, MUResourceEditor::Cut, MUResourceEditor::Paste, MUResourceEditor::Delete})
-        m_pToolBar->addAction(pEditor->getAction(eId));
-    m_pToolBar->addSeparator();
-    m_pToolBar->addAction(m_pActExport);
-    m_pToolBar->addSeparator();
-    m_pToolBar->addAction(m_pActSearch);
-    m_pToolBar->addAction(m_pActReplace);
-    m_pToolBar->addSeparator();
+    MUCodeDialogParts::addEditingActions(m_pToolBar, pEditor, m_pActExport, m_pActSearch, m_pActReplace);
 
     // Deleting the holder action deletes the box it holds.
     delete m_pZoomAction;

@@ -139,20 +139,12 @@ MUResourcePanel::MUResourcePanel(QWidget *pParent, bool bPicker) : QWidget(pPare
     m_pCbViewMode->setCurrentIndex(1);
 
     // Actions, toolbar, import menu.
-    m_pActImport->setIcon(formIcon(QStringLiteral("add"), IUi::ImageSize16, false));
-    m_pActRemove->setIcon(formIcon(QStringLiteral("delete"), IUi::ImageSize16, true));
     m_pActSelectUnused->setIcon(formIcon(QStringLiteral("select_unused"), IUi::ImageSize16, true));
-    m_pActExport->setIcon(formIcon(QStringLiteral("export_resource"), IUi::ImageSize16, true));
     m_pActPreview->setIcon(formIcon(QStringLiteral("play_preview"), IUi::ImageSize24, false));
     m_pActOrderResources->setIcon(formIcon(QStringLiteral("order_resources"), IUi::ImageSize16, true));
     m_pActPreview->setEnabled(false);
 
-    m_pToolBar = new QToolBar(this);
-    m_pToolBar->setObjectName(QStringLiteral("m_pToolBar"));
-    m_pToolBar->setIconSize(QSize(16, 16));
-    m_pToolBar->addAction(m_pActImport);
-    m_pToolBar->addAction(m_pActRemove);
-    m_pToolBar->addAction(m_pActExport);
+    m_pToolBar = MUPanelActions::newListToolBar(this, m_pActImport, m_pActRemove, m_pActExport);
     m_pToolBar->addAction(m_pActOrderResources);
     if (!m_bPicker)
         m_pToolBar->addAction(m_pActSelectUnused);
