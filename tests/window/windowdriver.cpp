@@ -19,6 +19,7 @@
 #include "inspector/mupropertiestabswidget.h"
 #include "model/animation/mukeyframe.h"
 #include "model/document/mubreakpointmanager.h"
+#include "model/io/muviewstate.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/services/mupromptservice.h"
@@ -1524,11 +1525,9 @@ QJsonValue Session::withoutView(const QJsonValue &value, bool bMarked)
         const bool bMedium = !bMarked && joIn.contains(QLatin1String("mediaInfoLoaded"));
         const bool bCounter = (strKey.startsWith(QLatin1String("next")) && strKey.endsWith(QLatin1String("Id")))
                               || strKey == QLatin1String("current_id");
-        const bool bShown = strKey == QLatin1String("current_time") || strKey == QLatin1String("hCurrentId")
-                            || strKey == QLatin1String("vCurrentId") || strKey.startsWith(QLatin1String("expanded_"))
-                            || strKey == QLatin1String("locations") || strKey == QLatin1String("autoKeyframeMode")
-                            || strKey == QLatin1String("isSelected")
-                            || (bStage && kStageKeys.contains(strKey))
+        const bool bShown = MUViewState::isMember(strKey) || strKey == QLatin1String("hCurrentId")
+                            || strKey == QLatin1String("vCurrentId") || strKey == QLatin1String("locations")
+                            || strKey == QLatin1String("autoKeyframeMode") || (bStage && kStageKeys.contains(strKey))
                             || (bMedium && strKey == QLatin1String("duration"));
         return bCounter || bShown;
     });
