@@ -589,6 +589,37 @@ private slots:
         QCOMPARE(pVideo->getComputedW(), 100.0);
     }
 
+    // A video file replaced on disk shows another pixel size at its next
+    // load: its resource keeps the new size through a command run outside
+    // the history, which marks the project, and the element keeps its own.
+    void aVideosNewPixelSizeMarksTheProject()
+    {
+        auto *pResource = new MediaResource();
+        pResource->setType(MUResource::ResourceVideo);
+        pResource->setSize(QSize(640, 360));
+        m_pDocument->getResourceManager()->addResource(pResource);
+        auto *pVideo = static_cast<MUMedia *>(addElement(MU::ElementVideo));
+        pVideo->setMediaResource(pResource);
+        pVideo->setInfoLoaded(true);
+        pVideo->setDuration(5000);
+        pVideo->setSizeW(100);
+        QVERIFY(m_pDocument->save());
+        QList<int> lsRun;
+        const QMetaObject::Connection watch =
+            connect(m_pDocument, &IDocument::dataChanged, this, [&lsRun](QObject *pObject) {
+                lsRun << static_cast<MUUpdateViewInfo *>(pObject)->cmd;
+            });
+
+        m_pCanvas->updateMediaProps(pVideo->getId(), 800, 600, 5000);
+        disconnect(watch);
+        QCOMPARE(pResource->getSize(), QSize(800, 600));
+        QVERIFY(m_pDocument->isModified());
+        QVERIFY(lsRun.contains(int(MUElementCommandAction::ChangeMediaInfo)));
+        QCOMPARE(m_pDocument->getUndoStack()->count(), 0);
+        QCOMPARE(pVideo->getComputedW(), 100.0);
+        QVERIFY(pVideo->isInfoLoaded());
+    }
+
     void pasteKeyStaysWithThePageWhileTextIsEdited()
     {
         ContextAction *pPaste = ActionManager::getAction("Edit.Paste");

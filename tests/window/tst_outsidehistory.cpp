@@ -8,6 +8,7 @@
 #include "core/contextaction.h"
 #include "core/editormanager.h"
 #include "core/hostseams.h"
+#include "model/io/muviewstate.h"
 #include "panels/elements/muelementspanel.h"
 #include "panels/elements/muelementtreewidget.h"
 #include "panels/scenes/muscenethumbnailitem.h"
@@ -72,15 +73,11 @@ QString makeProject(const QString &strFolder, const QString &strName)
     return document.save() ? strFile : QString();
 }
 
-// The saved text without what only the view keeps: the scenes selected,
-// the playheads, the timeline shown and the rows folded. Written with the
-// project, it is no change to save.
+// The saved text without what only the view keeps (the model's list).
+// Written with the project, it is no change to save.
 QByteArray comparable(const QByteArray &baJson)
 {
-    const auto viewOnly = [](const QString &strKey, const QJsonObject &) {
-        return strKey == QLatin1String("isSelected") || strKey == QLatin1String("current_time")
-               || strKey == QLatin1String("current_timeline") || strKey.startsWith(QLatin1String("expanded_"));
-    };
+    const auto viewOnly = [](const QString &strKey, const QJsonObject &) { return MUViewState::isMember(strKey); };
     return QJsonDocument(withoutMembers(QJsonDocument::fromJson(baJson).object(), viewOnly).toObject())
         .toJson(QJsonDocument::Compact);
 }

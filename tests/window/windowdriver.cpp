@@ -22,6 +22,7 @@
 #include "inspector/mupropertiestabswidget.h"
 #include "model/animation/mukeyframe.h"
 #include "model/document/mubreakpointmanager.h"
+#include "model/io/muviewstate.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/services/mupromptservice.h"
@@ -1887,17 +1888,9 @@ QJsonValue Session::withoutView(const QJsonValue &value, bool bMarked)
         const bool bMedium = !bMarked && joIn.contains(QLatin1String("mediaInfoLoaded"));
         const bool bCounter = (strKey.startsWith(QLatin1String("next")) && strKey.endsWith(QLatin1String("Id")))
                               || strKey == QLatin1String("current_id");
-        const bool bShown = strKey == QLatin1String("current_time") || strKey == QLatin1String("hCurrentId")
-                            || strKey == QLatin1String("vCurrentId") || strKey.startsWith(QLatin1String("expanded_"))
-                            || strKey == QLatin1String("locations") || strKey == QLatin1String("autoKeyframeMode")
-                            || strKey == QLatin1String("isSelected")
-                            // How the timeline shows its rows: its zoom,
-                            // its filter, its grid and what it snaps to.
-                            || strKey == QLatin1String("pixel_per_second")
-                            || strKey == QLatin1String("only_show_anim_element")
-                            || strKey == QLatin1String("show_grid") || strKey == QLatin1String("grid_size")
-                            || strKey == QLatin1String("show_snapping") || strKey.startsWith(QLatin1String("snap_to_"))
-                            || (bStage && kStageKeys.contains(strKey))
+        const bool bShown = MUViewState::isMember(strKey) || strKey == QLatin1String("hCurrentId")
+                            || strKey == QLatin1String("vCurrentId") || strKey == QLatin1String("locations")
+                            || strKey == QLatin1String("autoKeyframeMode") || (bStage && kStageKeys.contains(strKey))
                             || (bMedium && strKey == QLatin1String("duration"));
         return bCounter || bShown;
     });

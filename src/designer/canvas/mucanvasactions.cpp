@@ -588,7 +588,6 @@ void MUCanvas::setCurrentBreakpoint(int nDirection, int nPos)
 
 void MUCanvas::updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeight, int nDuration)
 {
-    // The resource's size changes outside any command.
     dropKeptPacket();
     MUScene *pScene = getCurrentScene();
     if (!pScene || !m_pDocument || nDuration < 0)
@@ -599,19 +598,28 @@ void MUCanvas::updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeigh
     auto *pMedia = static_cast<MUMedia *>(pElement);
     const bool bSize = nVideoWidth >= 1 && nVideoHeight >= 1;
     MUResource *pResource = pMedia->getMediaResource();
-    if (pResource && pResource->getType() == MUResource::ResourceVideo && bSize)
-        static_cast<MediaResource *>(pResource)->setSize(QSize(nVideoWidth, nVideoHeight));
+    auto *pVideo = pResource && pResource->getType() == MUResource::ResourceVideo
+        ? static_cast<MediaResource *>(pResource)
+        : nullptr;
+    MUSymbol *pSymbol = m_pDocument->getCurrentSymbol();
+    // A video takes its pixel size as its own once, on its first load.
+    const bool bTakeSize = !pMedia->isInfoLoaded() && pElement->getType() == MU::ElementVideo && bSize && pSymbol;
 
     auto *pCommand = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
-    // Measured again at every load: only a length that differs is a change.
+    // Measured again at every load: only a value that differs is a change.
     if (pMedia->getDuration() != nDuration) {
         auto *pDuration = new MUElementCommandAction(MUElementCommandAction::ChangeMediaDuration, m_pDocument, 2, false);
         pDuration->m_lsParams << new MUCmdParam(pElement, false) << new MUCmdParam(nDuration);
         pCommand->addAction(pDuration);
     }
-    MUSymbol *pSymbol = m_pDocument->getCurrentSymbol();
-    if (!pMedia->isInfoLoaded() && pElement->getType() == MU::ElementVideo && bSize && pSymbol) {
-        pMedia->setInfoLoaded(true);
+    const QSize size = bSize ? QSize(nVideoWidth, nVideoHeight) : pVideo ? pVideo->getSize() : QSize();
+    if (bTakeSize || (pVideo && pVideo->getSize() != size)) {
+        auto *pInfo = new MUElementCommandAction(MUElementCommandAction::ChangeMediaInfo, m_pDocument, 4, false);
+        pInfo->m_lsParams << new MUCmdParam(pElement, false) << new MUCmdParam(size.width())
+                          << new MUCmdParam(size.height()) << new MUCmdParam(pMedia->isInfoLoaded() || bTakeSize);
+        pCommand->addAction(pInfo);
+    }
+    if (bTakeSize) {
         const QVector<QPair<int, int>> lsKeys = pSymbol->getBreakpointManager()
                                                     ? pSymbol->getBreakpointManager()->getAllBreakpointIds(true)
                                                     : QVector<QPair<int, int>>{{0, 0}};
@@ -626,6 +634,6 @@ void MUCanvas::updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeigh
         pElement->setCurrentLayoutID(pSymbol->getCurrentLayoutId(true));
     }
     // Facts the page measured, in no undo step; the project's files take
-    // them when it is saved.
+    // them when it is saved, so the run marks the project.
     MUCommand::runOutsideHistory(pCommand);
 }

@@ -234,6 +234,9 @@ constexpr Row kElementRows[] = {
     reads(property(E::ChangeFilter, G::StyleEdit, exactly(12), F::StyleGroup), at(0, K::Element)),
     // From four parameters on the layout is switched; six also carry a value.
     reads(property(E::ChangePerspectiveOrigin, G::SceneEdit, atLeast(4), F::PerspectiveOrigin), at(0, K::Scene)),
+    // Saved facts, though no author typed them: a run outside the history
+    // marks the project.
+    reads(property(E::ChangeMediaInfo, G::MediaEdit, exactly(4)), at(0, K::Element)),
 };
 
 constexpr int kFirstCommandId = A::AddElement;
@@ -264,7 +267,7 @@ constexpr bool wellFormed(const Row (&rows)[N], int nFirst)
 static_assert(wellFormed(kCommandRows, kFirstCommandId), "command rows out of order or inconsistent");
 static_assert(wellFormed(kElementRows, kFirstElementId), "element rows out of order or inconsistent");
 static_assert(kFirstCommandId + kCommandCount - 1 == A::ResourceFilesChanged, "a command id without a row");
-static_assert(kFirstElementId + kElementCount - 1 == E::ChangePerspectiveOrigin, "an element id without a row");
+static_assert(kFirstElementId + kElementCount - 1 == E::ChangeMediaInfo, "an element id without a row");
 
 using GroupRun = void (*)(MUCommandAction &, bool);
 

@@ -16,7 +16,7 @@ class MUScene;
 
 // The facts of every action id, one row per id: the command action ids 1 to
 // 103 (MUCommandAction::CommandActionId) and the element property ids 1000
-// to 1045 (MUElementCommandAction::ElementActionId). The dispatch, the count
+// to 1046 (MUElementCommandAction::ElementActionId). The dispatch, the count
 // tests, the running command and the canvas forms read the row; nothing else
 // keeps a list of ids.
 namespace MUActionTable {
@@ -153,7 +153,7 @@ struct Row
 };
 
 // The row of a command action id (1 to 103) or of an element property id
-// (1000 to 1045); null for any other id.
+// (1000 to 1046); null for any other id.
 const Row *rowOf(int nActionId);
 // The row of a command action id only (what MUCommandAction runs).
 const Row *commandRow(int nActionId);

@@ -7,7 +7,7 @@ class MUCmdParam;
 class MUDocument;
 class MUElement;
 
-// The property edits of elements and scenes (ids 1000 to 1045). Every id
+// The property edits of elements and scenes (ids 1000 to 1046). Every id
 // that changes the model is a value swap: a run puts the values held in the
 // parameters into the model and leaves the replaced values in the same
 // parameters, so undo is the same run again. Most ids are bound to one
@@ -64,7 +64,10 @@ public:
         ChangeClip = 1042,
         ChangeShadow = 1043,
         ChangeFilter = 1044,
-        ChangePerspectiveOrigin = 1045
+        ChangePerspectiveOrigin = 1045,
+        // What the page measured of a medium: a video's pixel size, kept
+        // with its resource, and whether the element has taken it.
+        ChangeMediaInfo = 1046
     };
     Q_ENUM(ElementActionId)
 

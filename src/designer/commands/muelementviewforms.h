@@ -7,7 +7,7 @@ class MUCmdParam;
 class MUJsonWriter;
 
 // The "params" arrays that the canvas page receives for the element and
-// scene property actions (1000 to 1045). The page redraws the changed group
+// scene property actions (1000 to 1046). The page redraws the changed group
 // from the element as the run left it, so most forms carry the element id
 // and the group in its runtime form, read from the current layout.
 namespace MUElementViewForms {

@@ -2,6 +2,8 @@
 
 #include "../core/commandfixture.h"
 
+#include "commands/muupdateviewinfo.h"
+#include "model/document/editsymbolevent.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
@@ -96,6 +98,8 @@ private slots:
     void enterTakesInstanceSize_data();
     void enterTakesInstanceSize();
     void leavingIgnoresInstancesWithoutSymbol();
+    void enterSelectsTheFirstSceneWhenNoneIs();
+    void editSymbolEventSelectsThroughTheCommand();
     void containerSize_data();
     void containerSize();
     void addImageWithTakenName();
@@ -180,6 +184,65 @@ void TestEditSymbolBuilders::leavingIgnoresInstancesWithoutSymbol()
     QScopedPointer<MUCommand> pCommand(f.command());
     pCommand->createActionsForChangeCurrentSymbol(&f.document);
     QCOMPARE(describe(*pCommand), (QStringList{QStringLiteral("62 -1 %1").arg(f.pResource->getId())}));
+}
+
+// Two scenes in the symbol, neither selected.
+static QList<MUScene *> addUnselectedScenes(MUSymbol *pSymbol)
+{
+    QList<MUScene *> lsScenes;
+    for (int i = 0; i < 2; ++i) {
+        auto *pScene = new MUScene();
+        pScene->initDefault();
+        pSymbol->getSceneManager()->addScene(pScene, -1);
+        lsScenes << pScene;
+    }
+    return lsScenes;
+}
+
+void TestEditSymbolBuilders::enterSelectsTheFirstSceneWhenNoneIs()
+{
+    SymbolFixture f;
+    QVERIFY(f.pSymbol);
+    const QList<MUScene *> lsScenes = addUnselectedScenes(f.pSymbol);
+    QVERIFY(!f.pSymbol->getSceneManager()->getCurrentScene());
+    QScopedPointer<MUCommand> pEnter(f.command());
+    pEnter->createActionsForChangeCurrentSymbol(f.pSymbol);
+    QCOMPARE(describe(*pEnter), (QStringList{"7", QStringLiteral("62 %1 -1").arg(f.pResource->getId())}));
+    // Building changes nothing; the run selects, its undo takes it back.
+    QVERIFY(!lsScenes.first()->isSelected());
+    pEnter->redo();
+    QCOMPARE(f.pSymbol->getSceneManager()->getCurrentScene(), lsScenes.first());
+    QVERIFY(!lsScenes.last()->isSelected());
+    pEnter->undo();
+    QVERIFY(!f.pSymbol->getSceneManager()->getCurrentScene());
+
+    // A symbol that has its scene selected keeps it.
+    lsScenes.last()->setSelected(true);
+    QScopedPointer<MUCommand> pAgain(f.command());
+    pAgain->createActionsForChangeCurrentSymbol(f.pSymbol);
+    QCOMPARE(describe(*pAgain), (QStringList{QStringLiteral("62 %1 -1").arg(f.pResource->getId())}));
+}
+
+// A symbol opened from the Resources panel (an EditSymbolEvent) has its
+// first scene selected by the command that opens it, announced to the
+// views, and nothing marked: the selection is view state.
+void TestEditSymbolBuilders::editSymbolEventSelectsThroughTheCommand()
+{
+    SymbolFixture f;
+    QVERIFY(f.pSymbol);
+    const QList<MUScene *> lsScenes = addUnselectedScenes(f.pSymbol);
+    QList<QPair<int, MUScene *>> lsAnnounced;
+    connect(&f.document, &IDocument::dataChanged, this, [&](QObject *pObject) {
+        auto *pInfo = static_cast<MUUpdateViewInfo *>(pObject);
+        if (pInfo->cmd == MUCommandAction::SelectScene)
+            lsAnnounced << qMakePair(pInfo->cmd, pInfo->params->at(0)->getAsScene());
+    });
+    EditSymbolEvent event(f.pResource->getId());
+    QCoreApplication::sendEvent(&f.document, &event);
+    QCOMPARE(f.document.getCurrentSymbol(), f.pSymbol);
+    QCOMPARE(f.pSymbol->getSceneManager()->getCurrentScene(), lsScenes.first());
+    QCOMPARE(lsAnnounced, (QList<QPair<int, MUScene *>>{{int(MUCommandAction::SelectScene), lsScenes.first()}}));
+    QVERIFY(!f.document.isModified());
 }
 
 void TestEditSymbolBuilders::containerSize_data()

@@ -126,7 +126,7 @@ void TestUpdateViewInfo::genericFormWritesEachParameter()
 void TestUpdateViewInfo::unknownIdsUseGenericForm_data()
 {
     QTest::addColumn<int>("cmd");
-    for (int nCmd : {0, -5, 104, 999, 1046, 5000, 48, 62, 76})
+    for (int nCmd : {0, -5, 104, 999, 1047, 5000, 48, 62, 76})
         QTest::newRow(qPrintable(QString::number(nCmd))) << nCmd;
 }
 

@@ -118,11 +118,11 @@ void TestElementForms::formKindOfEveryId_data()
     QTest::addColumn<int>("nId");
     QTest::addColumn<bool>("bOwnForm");
     const QList<int> lsGeneric{1004, 1007, 1013, 1014, 1015, 1018, 1020, 1022, 1025,
-                               1027, 1028, 1029, 1030, 1036, 1038, 1041};
-    for (int nId = 1000; nId <= 1045; ++nId)
+                               1027, 1028, 1029, 1030, 1036, 1038, 1041, 1046};
+    for (int nId = 1000; nId <= 1046; ++nId)
         QTest::newRow(qPrintable(QString::number(nId))) << nId << !lsGeneric.contains(nId);
     QTest::newRow("999") << 999 << false;
-    QTest::newRow("1046") << 1046 << false;
+    QTest::newRow("1047") << 1047 << false;
 }
 
 void TestElementForms::formKindOfEveryId()
@@ -135,7 +135,7 @@ void TestElementForms::formKindOfEveryId()
 void TestElementForms::genericFormWritesEachParameter_data()
 {
     QTest::addColumn<int>("nId");
-    for (int nId : {1004, 1007, 1013, 1014, 1015, 1018, 1020, 1022, 1025, 1027, 1028, 1029, 1030, 1036, 1038, 1041, 1046})
+    for (int nId : {1004, 1007, 1013, 1014, 1015, 1018, 1020, 1022, 1025, 1027, 1028, 1029, 1030, 1036, 1038, 1041, 1046, 1047})
         QTest::newRow(qPrintable(QString::number(nId))) << nId;
 }
 

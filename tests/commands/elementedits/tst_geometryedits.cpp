@@ -433,7 +433,7 @@ void TestGeometryEdits::idsWithoutARunChangeNothing_data()
     QTest::newRow("1004") << 1004;
     QTest::newRow("1034") << 1034;
     QTest::newRow("999") << 999;
-    QTest::newRow("1046") << 1046;
+    QTest::newRow("1047") << 1047;
 }
 
 void TestGeometryEdits::idsWithoutARunChangeNothing()

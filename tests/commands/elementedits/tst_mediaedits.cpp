@@ -5,7 +5,9 @@
 #include "model/elements/muhtmlwidget.h"
 #include "model/elements/muimage.h"
 #include "model/elements/mumedia.h"
+#include "model/resources/mediaresource.h"
 #include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
 
 #include <QtTest>
 
@@ -52,6 +54,8 @@ private slots:
     void volumeOutsideRange();
     void mediaResourceMovesUsage();
     void mediaResourceNeedsAudioOrVideo();
+    void mediaInfoSwapsSizeAndLoaded_data();
+    void mediaInfoSwapsSizeAndLoaded();
     void htmlSourceSameMode_data();
     void htmlSourceSameMode();
     void htmlSourceResourceToUrlAndBack();
@@ -279,6 +283,40 @@ void TestMediaEdits::mediaResourceMovesUsage()
     QCOMPARE(pB->getUsageCount(), 0);
     delete pAction;
     QCOMPARE(checkRedoUndoRedo(f.document, f.command(f.action(1026, {elementParam(pVideo), new MUCmdParam(pB, false)}))),
+             QString());
+}
+
+void TestMediaEdits::mediaInfoSwapsSizeAndLoaded_data()
+{
+    QTest::addColumn<int>("nKind");
+    QTest::addColumn<QSize>("sizeAfter");
+    QTest::newRow("video") << int(MU::ElementVideo) << QSize(800, 600);
+    // An audio resource has no pixel size to keep.
+    QTest::newRow("audio") << int(MU::ElementAudio) << QSize(0, 0);
+}
+
+// 1046 keeps what the page measured of a medium; undo gives back both.
+void TestMediaEdits::mediaInfoSwapsSizeAndLoaded()
+{
+    QFETCH(int, nKind);
+    QFETCH(QSize, sizeAfter);
+    Fixture f;
+    auto *pResource = new MediaResource();
+    pResource->setType(nKind == MU::ElementVideo ? MUResource::ResourceVideo : MUResource::ResourceAudio);
+    f.document.getResourceManager()->addResource(pResource);
+    auto *pMedia = f.add<MUMedia>(MU::ElementType(nKind));
+    pMedia->setMediaResource(pResource);
+    MUElementCommandAction *pAction = f.action(
+        1046, {elementParam(pMedia), new MUCmdParam(800), new MUCmdParam(600), new MUCmdParam(true)});
+    pAction->redo();
+    QCOMPARE(pResource->getSize(), sizeAfter);
+    QVERIFY(pMedia->isInfoLoaded());
+    pAction->undo();
+    QCOMPARE(pResource->getSize(), QSize(0, 0));
+    QVERIFY(!pMedia->isInfoLoaded());
+    delete pAction;
+    QCOMPARE(checkRedoUndoRedo(f.document, f.command(f.action(1046, {elementParam(pMedia), new MUCmdParam(640),
+                                                                     new MUCmdParam(360), new MUCmdParam(true)}))),
              QString());
 }
 

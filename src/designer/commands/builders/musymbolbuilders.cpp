@@ -65,6 +65,16 @@ void MUCommand::createActionsForChangeCurrentSymbol(MUSymbol *pSymbol)
                                                                static_cast<int>(pInstance->getComputedH()), true);
     }
 
+    // A symbol with no scene selected opens on its first. The selection is
+    // view state: the action table's fact leaves the project unmarked.
+    MUSceneManager *pTargetScenes = pSymbol->getSceneManager();
+    if (pTargetScenes && !pTargetScenes->getCurrentScene() && !pTargetScenes->getScenes().isEmpty()) {
+        auto *pSelect = new MUCommandAction(MUCommandAction::SelectScene, m_pDocument, 2, false);
+        pSelect->m_lsParams.append(new MUCmdParam(pTargetScenes->getScenes().first(), false));
+        pSelect->m_lsParams.append(new MUCmdParam(true));
+        addAction(pSelect);
+    }
+
     auto *pAction = new MUCommandAction(MUCommandAction::ChangeCurrentSymbol, m_pDocument, 1, false);
     pAction->m_lsParams.append(new MUCmdParam(nTargetId));
     pAction->m_lsParams.append(new MUCmdParam(nCurrentId));

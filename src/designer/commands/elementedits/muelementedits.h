@@ -3,7 +3,7 @@
 class MUElement;
 class MUElementCommandAction;
 
-// The runs of the element property ids 1000 to 1045, one source file per
+// The runs of the element property ids 1000 to 1046, one source file per
 // group (the group of an id is its row in MUActionTable). Each is handed an
 // action whose id belongs to its group and whose parameter count has passed
 // the row's rule with no null entry among the positions the rule requires;

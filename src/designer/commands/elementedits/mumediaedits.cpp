@@ -10,6 +10,7 @@
 #include "model/elements/muhtmlwidget.h"
 #include "model/elements/muimage.h"
 #include "model/elements/mumedia.h"
+#include "model/resources/mediaresource.h"
 #include "model/resources/muresource.h"
 
 #include <QtGlobal>
@@ -229,6 +230,29 @@ void swapHtmlCode(MUElementCommandAction &action)
     pValue->setValue(strOld);
 }
 
+// 1046: the video's pixel size (P1, P2) goes to its resource (an audio
+// resource has none) and the loaded flag (P3) to the medium.
+void swapMediaInfo(MUElementCommandAction &action)
+{
+    MUMedia *pMedia = mediaAt(action);
+    if (!pMedia)
+        return;
+    MUResource *pResource = pMedia->getMediaResource();
+    auto *pVideo = pResource && pResource->getType() == MUResource::ResourceVideo
+        ? static_cast<MediaResource *>(pResource)
+        : nullptr;
+    const QSize size(action.param(1)->getAsInt(), action.param(2)->getAsInt());
+    if (pVideo) {
+        const QSize old = pVideo->getSize();
+        pVideo->setSize(size);
+        action.param(1)->setValue(old.width());
+        action.param(2)->setValue(old.height());
+    }
+    const bool bOld = pMedia->isInfoLoaded();
+    pMedia->setInfoLoaded(action.param(3)->getAsBool());
+    action.param(3)->setValue(bOld);
+}
+
 } // namespace
 
 void runMediaEdit(MUElementCommandAction &action)
@@ -261,6 +285,9 @@ void runMediaEdit(MUElementCommandAction &action)
         break;
     case Id::ChangeMediaResource:
         swapMediaResource(action);
+        break;
+    case Id::ChangeMediaInfo:
+        swapMediaInfo(action);
         break;
     case Id::ChangeHtmlWidgetHtml:
         swapHtmlCode(action);

@@ -12,6 +12,7 @@
 #include "model/document/mueventlistenerlist.h"
 #include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
+#include "model/io/muviewstate.h"
 #include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 
@@ -794,7 +795,7 @@ void MUTimeline::serialize(QJsonObject& joTimeline) const
     joTimeline.insert("id", m_nId);
     joTimeline.insert("name", m_strName);
     joTimeline.insert("duration", savedDuration());
-    joTimeline.insert("current_time", m_nCurrentTime);
+    joTimeline.insert(MUViewState::kPlayhead, m_nCurrentTime);
     joTimeline.insert("loop_timeline", m_bLoop);
     joTimeline.insert("only_show_anim_element", m_bOnlyShowAnimElements);
     joTimeline.insert("show_snapping", m_bShowSnapping);
@@ -971,7 +972,7 @@ void MUTimeline::parse(QJsonObject const& joTimeline)
 {
     m_nId = joTimeline.value("id").toInt(0);
     m_strName = joTimeline.value("name").toString();
-    m_nCurrentTime = joTimeline.value("current_time").toInt(0);
+    m_nCurrentTime = joTimeline.value(MUViewState::kPlayhead).toInt(0);
     m_bLoop = joTimeline.value("loop_timeline").toBool(false);
     m_bOnlyShowAnimElements = joTimeline.value("only_show_anim_element").toBool(false);
     m_bShowSnapping = joTimeline.value("show_snapping").toBool(false);

@@ -1,8 +1,10 @@
+
 #include "model/animation/mutimelinemanager.h"
 
 #include "model/animation/mutimeline.h"
 #include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
+#include "model/io/muviewstate.h"
 #include "model/elements/muelement.h"
 
 #include <QCoreApplication>
@@ -118,13 +120,13 @@ MUTimeline* MUTimelineManager::findTimelineById(int nId) const
 void MUTimelineManager::serialize(QJsonObject& joManager) const
 {
     joManager.insert("timelines", MUJson::serializedEach(m_lsTimelines));
-    joManager.insert("current_timeline", m_pCurrentTimeline ? m_pCurrentTimeline->getId() : -1);
+    joManager.insert(MUViewState::kTimelineShown, m_pCurrentTimeline ? m_pCurrentTimeline->getId() : -1);
 }
 
 void MUTimelineManager::writeJson(MUJsonWriter& writer) const
 {
     writer.beginObject();
-    writer.member(QStringLiteral("current_timeline"), m_pCurrentTimeline ? m_pCurrentTimeline->getId() : -1);
+    writer.member(MUViewState::kTimelineShown, m_pCurrentTimeline ? m_pCurrentTimeline->getId() : -1);
     writer.key(QStringLiteral("timelines"));
     writer.beginArray();
     for (MUTimeline* pTimeline : m_lsTimelines)
@@ -138,7 +140,7 @@ void MUTimelineManager::parse(QJsonObject const& joManager)
     qDeleteAll(m_lsTimelines);
     m_lsTimelines.clear();
     m_pCurrentTimeline = nullptr;
-    int const nCurrentId = joManager.value("current_timeline").toInt(0);
+    int const nCurrentId = joManager.value(MUViewState::kTimelineShown).toInt(0);
     MUTimeline* pCurrent = nullptr;
     for (QJsonValue const& jvTimeline : joManager.value("timelines").toArray()) {
         MUTimeline* pTimeline = new MUTimeline(m_pScene);

@@ -655,12 +655,8 @@ bool MUDocument::event(QEvent *pEvent)
         const int nId = static_cast<EditSymbolEvent *>(pEvent)->getResourceId();
         MUResource *pResource = m_pResourceManager ? m_pResourceManager->findResourceById(nId) : nullptr;
         MUSymbol *pSymbol = pResource ? m_pResourceManager->getSymbolForResource(pResource) : nullptr;
-        if (pSymbol) {
-            MUSceneManager *pScenes = pSymbol->getSceneManager();
-            if (pScenes && !pScenes->getCurrentScene() && !pScenes->getScenes().isEmpty())
-                pScenes->getScenes().first()->setSelected(true);
+        if (pSymbol)
             startEditingSymbol(pSymbol);
-        }
         return true;
     }
     return IDocument::event(pEvent);

@@ -7,6 +7,7 @@
 #include "model/document/mulayoutkeys.h"
 #include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
+#include "model/io/muviewstate.h"
 #include "model/document/musceneproperty.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
@@ -375,7 +376,7 @@ void MUScene::serialize(QJsonObject &joScene) const
 {
     MUElement::serialize(joScene);
     joScene.insert("nextChildId", m_nNextChildId);
-    joScene.insert("isSelected", isSelected());
+    joScene.insert(MUViewState::kSceneSelected, isSelected());
     joScene.insert("autoAdvance", m_bAutoAdvance);
     joScene.insert("tsType", int(m_nTransitionType));
     joScene.insert("tsDuration", m_nTransitionDuration);
@@ -404,7 +405,7 @@ bool MUScene::parse(const QJsonObject &joScene, MUResourceManager *pResourceMana
     if (nNextChildId <= nMaxId && nMaxId < INT_MAX)
         nNextChildId = nMaxId + 1;
     m_nNextChildId = nNextChildId;
-    setSelected(MUJson::readBool(joScene, "isSelected", false));
+    setSelected(MUJson::readBool(joScene, MUViewState::kSceneSelected, false));
     m_bAutoAdvance = MUJson::readBool(joScene, "autoAdvance", true);
     m_nTransitionType =
         MUJson::readEnum(joScene, "tsType", MU::TransitionNone, MU::TransitionNone, MU::TransitionUncover);

@@ -4,6 +4,7 @@
 #include "model/document/mulayoutkeys.h"
 #include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
+#include "model/io/muviewstate.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
@@ -116,9 +117,9 @@ ElementFields readElementFields(const QJsonObject &joElement)
     ElementFields fields;
     fields.nId = MUJson::readInt(joElement, "id", -1);
     fields.strName = MUJson::readString(joElement, "name");
-    fields.bExpandedKeyframe = MUJson::readBool(joElement, "expanded_keyframe", true);
-    fields.bExpandedTimeline = MUJson::readBool(joElement, "expanded_timeline", true);
-    fields.bExpandedElementPane = MUJson::readBool(joElement, "expanded_elementpane", true);
+    fields.bExpandedKeyframe = MUJson::readBool(joElement, MUViewState::kExpandedKeyframe, true);
+    fields.bExpandedTimeline = MUJson::readBool(joElement, MUViewState::kExpandedTimeline, true);
+    fields.bExpandedElementPane = MUJson::readBool(joElement, MUViewState::kExpandedElementPane, true);
     fields.bVisible = MUJson::readBool(joElement, "isVisible", true);
     fields.bLocked = MUJson::readBool(joElement, "isLocked", false);
     fields.bAspectRatioLocked = MUJson::readBool(joElement, "isAspectRatioLocked", false);
@@ -938,9 +939,9 @@ void MUElement::serialize(QJsonObject &joElement) const
     joElement.insert("type", int(getType()));
     joElement.insert("id", m_nId);
     joElement.insert("name", m_strName);
-    joElement.insert("expanded_keyframe", m_bExpandedKeyframe);
-    joElement.insert("expanded_timeline", m_bExpandedTimeline);
-    joElement.insert("expanded_elementpane", m_bExpandedElementPane);
+    joElement.insert(MUViewState::kExpandedKeyframe, m_bExpandedKeyframe);
+    joElement.insert(MUViewState::kExpandedTimeline, m_bExpandedTimeline);
+    joElement.insert(MUViewState::kExpandedElementPane, m_bExpandedElementPane);
     joElement.insert("isVisible", m_bVisible);
     joElement.insert("isLocked", m_bLocked);
     joElement.insert("isAspectRatioLocked", m_bAspectRatioLocked);
