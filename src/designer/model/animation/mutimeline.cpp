@@ -797,14 +797,14 @@ void MUTimeline::serialize(QJsonObject& joTimeline) const
     joTimeline.insert("duration", savedDuration());
     joTimeline.insert(MUViewState::kPlayhead, m_nCurrentTime);
     joTimeline.insert("loop_timeline", m_bLoop);
-    joTimeline.insert("only_show_anim_element", m_bOnlyShowAnimElements);
-    joTimeline.insert("show_snapping", m_bShowSnapping);
-    joTimeline.insert("snap_to_grid", m_bSnapToGrid);
-    joTimeline.insert("snap_to_playhead", m_bSnapToPlayhead);
-    joTimeline.insert("snap_to_keyframes", m_bSnapToKeyframes);
-    joTimeline.insert("show_grid", m_bShowGrid);
-    joTimeline.insert("grid_size", m_nGridSize);
-    joTimeline.insert("pixel_per_second", m_dPixelPerSec);
+    joTimeline.insert(MUViewState::kOnlyAnimated, m_bOnlyShowAnimElements);
+    joTimeline.insert(MUViewState::kShowSnapping, m_bShowSnapping);
+    joTimeline.insert(MUViewState::kSnapToGrid, m_bSnapToGrid);
+    joTimeline.insert(MUViewState::kSnapToPlayhead, m_bSnapToPlayhead);
+    joTimeline.insert(MUViewState::kSnapToKeyframes, m_bSnapToKeyframes);
+    joTimeline.insert(MUViewState::kShowGrid, m_bShowGrid);
+    joTimeline.insert(MUViewState::kGridSize, m_nGridSize);
+    joTimeline.insert(MUViewState::kZoom, m_dPixelPerSec);
 
     QJsonArray jaLabels;
     for (auto it = m_mapLabel2TS.cbegin(); it != m_mapLabel2TS.cend(); ++it)
@@ -974,16 +974,16 @@ void MUTimeline::parse(QJsonObject const& joTimeline)
     m_strName = joTimeline.value("name").toString();
     m_nCurrentTime = joTimeline.value(MUViewState::kPlayhead).toInt(0);
     m_bLoop = joTimeline.value("loop_timeline").toBool(false);
-    m_bOnlyShowAnimElements = joTimeline.value("only_show_anim_element").toBool(false);
-    m_bShowSnapping = joTimeline.value("show_snapping").toBool(false);
-    m_bSnapToGrid = joTimeline.value("snap_to_grid").toBool(false);
-    m_bSnapToPlayhead = joTimeline.value("snap_to_playhead").toBool(false);
-    m_bSnapToKeyframes = joTimeline.value("snap_to_keyframes").toBool(false);
-    m_bShowGrid = joTimeline.value("show_grid").toBool(false);
-    m_nGridSize = joTimeline.value("grid_size").toInt(0);
+    m_bOnlyShowAnimElements = joTimeline.value(MUViewState::kOnlyAnimated).toBool(false);
+    m_bShowSnapping = joTimeline.value(MUViewState::kShowSnapping).toBool(false);
+    m_bSnapToGrid = joTimeline.value(MUViewState::kSnapToGrid).toBool(false);
+    m_bSnapToPlayhead = joTimeline.value(MUViewState::kSnapToPlayhead).toBool(false);
+    m_bSnapToKeyframes = joTimeline.value(MUViewState::kSnapToKeyframes).toBool(false);
+    m_bShowGrid = joTimeline.value(MUViewState::kShowGrid).toBool(false);
+    m_nGridSize = joTimeline.value(MUViewState::kGridSize).toInt(0);
     // A zoom of 0 or less would draw every time at one point and divide by
     // zero when positions are turned back into times.
-    double const dPixelPerSec = joTimeline.value("pixel_per_second").toDouble(0.0);
+    double const dPixelPerSec = joTimeline.value(MUViewState::kZoom).toDouble(0.0);
     m_dPixelPerSec = dPixelPerSec > 0.0 ? dPixelPerSec : 50.0;
 
     for (QJsonValue const& jvLabel : joTimeline.value("map_label_to_ts").toArray()) {
