@@ -2,6 +2,7 @@
 
 #include "core/editormanager.h"
 #include "export/muhttpserver.h"
+#include "export/mupageset.h"
 #include "ui/mueditor.h"
 #include "ui/mupanelicons.h"
 
@@ -103,7 +104,8 @@ void MUPreviewAddressBar::updateEditorActivated(IEditor *pEditor)
     disconnect(m_connEditor);
     m_pEditor = pMuEditor;
     if (pMuEditor)
-        m_connEditor = connect(pMuEditor, &MUEditor::previewAddressChanged, this, &MUPreviewAddressBar::refresh);
+        m_connEditor =
+            connect(pMuEditor->pageSet(), &MUPageSet::previewAddressChanged, this, &MUPreviewAddressBar::refresh);
     refresh();
 }
 
@@ -132,7 +134,7 @@ void MUPreviewAddressBar::followServer()
 
 void MUPreviewAddressBar::refresh()
 {
-    const QUrl url = m_pEditor ? m_pEditor->previewAddress() : QUrl();
+    const QUrl url = m_pEditor ? m_pEditor->pageSet()->previewAddress() : QUrl();
     if (!url.isEmpty())
         followServer();
     if (url.isEmpty() || !m_pServer || !m_pServer->isServedUrl(url)) {
