@@ -12,6 +12,7 @@
 #include <set>
 
 class MUDocument;
+class MUHttpServer;
 class MUOwnFiles;
 class MUWrittenFiles;
 struct MUFileFailure;
@@ -108,6 +109,9 @@ public:
     // The address of the last preview; empty before the first. Whether it
     // is still served is the server's to say.
     QUrl previewAddress() const { return m_urlPreview; }
+    // The address of the last preview while the preview server still
+    // answers it; empty otherwise.
+    QUrl servedPreviewAddress() const;
 
     // ---- Resources and fonts (mupagesetfiles.cpp) ----
 
@@ -123,7 +127,9 @@ public:
     QStringList fontsNotEmbedded() const { return m_lsFontsNotEmbedded; }
 
 signals:
-    void previewAddressChanged(const QUrl &url);
+    // servedPreviewAddress() may have changed: a new preview, or the
+    // server's folders or files changed, or the server went.
+    void servedPreviewChanged();
 
 private:
     // An information box titled with the product's name: how the steps of
@@ -193,4 +199,6 @@ private:
     // Installed faces that the last exported document needs.
     std::set<MUExportedFontInfo> m_setExportedFonts;
     QUrl m_urlPreview;
+    // The server of the last preview, followed from then on.
+    QPointer<MUHttpServer> m_pServer;
 };

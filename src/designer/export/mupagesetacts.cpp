@@ -225,7 +225,24 @@ bool MUPageSet::previewProject(bool bCurrentSceneOnly)
 void MUPageSet::setPreviewAddress(const QUrl &url)
 {
     m_urlPreview = url;
-    emit previewAddressChanged(url);
+    // The server is made on first use and goes at shut-down (or when a test
+    // ends); what it serves decides whether the address is still offered.
+    if (!m_pServer && MUHttpServer::hasInstance()) {
+        m_pServer = MUHttpServer::getInstance();
+        connect(m_pServer, &MUHttpServer::servedChanged, this, &MUPageSet::servedPreviewChanged);
+        connect(m_pServer, &QObject::destroyed, this, [this] {
+            m_pServer = nullptr;
+            emit servedPreviewChanged();
+        });
+    }
+    emit servedPreviewChanged();
+}
+
+QUrl MUPageSet::servedPreviewAddress() const
+{
+    if (m_urlPreview.isEmpty() || !m_pServer || !m_pServer->isServedUrl(m_urlPreview))
+        return QUrl();
+    return m_urlPreview;
 }
 
 bool MUPageSet::checkOutputFoldersAreReal(const QDir &dir)
