@@ -7,7 +7,7 @@
 #include "benchmain.h"
 #include "benchrow.h"
 #include "benchsupport.h"
-#include "plugin/mudesignereditor.h"
+#include "export/mupageset.h"
 #include "ui/imessagebox.h"
 
 #include <QApplication>
@@ -39,8 +39,7 @@ int benchMain(QApplication &, int argc, char **argv)
             return 1;
 
         QElapsedTimer timer;
-        MUDesignerEditor editor;
-        editor.setDocument(&doc);
+        MUPageSet pageSet(&doc);
         const QString strPath = dir.path() + QStringLiteral("/Scale.js");
         double dBestExport = 1e300;
         double dBestToJson = 1e300;
@@ -51,14 +50,14 @@ int benchMain(QApplication &, int argc, char **argv)
         // caches alone.
         for (int nRun = 0; nRun < 3; ++nRun) {
             timer.restart();
-            if (!editor.exportDataFile(strPath, false, false)) {
+            if (!pageSet.exportDataFile(strPath, false, false)) {
                 std::fprintf(stderr, "exportDataFile failed\n");
                 return 1;
             }
             const double dExport = msSince(timer);
 
             timer.restart();
-            const QString strDoc = editor.createDocDataScript(&doc, false, false, false);
+            const QString strDoc = pageSet.createDocDataScript(&doc, false, false, false);
             const double dBuild = msSince(timer);
             const QJsonObject joDoc = QJsonDocument::fromJson(strDoc.toUtf8()).object();
             timer.restart();

@@ -3,11 +3,11 @@
 // same run.
 // Usage: bench_resource_export_bench [MiB]
 #include "benchmain.h"
+#include "export/mupageset.h"
 #include "model/document/mudocument.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/services/mupromptservice.h"
-#include "plugin/mudesignereditor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,8 +47,7 @@ int benchMain(QApplication &, int argc, char **argv)
         pResource->setFileName(strName);
         document.getResourceManager()->addResource(pResource);
     }
-    MUDesignerEditor editor;
-    editor.setDocument(&document);
+    MUPageSet pageSet(&document);
 
     QElapsedTimer timer;
     QDir().mkpath(dir.filePath(QStringLiteral("cp")));
@@ -57,7 +56,7 @@ int benchMain(QApplication &, int argc, char **argv)
     const qint64 nCp = timer.elapsed();
 
     timer.restart();
-    const bool bOk = editor.exportResources(QDir(dir.filePath(QStringLiteral("export"))));
+    const bool bOk = pageSet.exportResources(QDir(dir.filePath(QStringLiteral("export"))));
     const qint64 nExport = timer.elapsed();
     std::printf("%d MiB in %d files: export %lld ms (%s), cp %lld ms, ratio %.2f\n", nMiB, nFiles,
                 static_cast<long long>(nExport), bOk ? "ok" : "FAILED", static_cast<long long>(nCp),

@@ -6,6 +6,7 @@
 #include "core/hostseams.h"
 #include "core/mainwindow.h"
 #include "core/webchannelserver.h"
+#include "export/mupageset.h"
 #include "model/services/mupromptservice.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
@@ -190,7 +191,7 @@ private:
             ExportFolderAnswer folder(strOut);
             MUMessageBoxResponder boxes;
             boxes.answerNext(MUPrompt::Cancel);
-            QVERIFY(pEditor->exportToHtml());
+            QVERIFY(pEditor->pageSet()->exportToHtml());
         }
         const QStringList lsPages = QDir(strOut).entryList({QStringLiteral("*.html")}, QDir::Files);
         QCOMPARE(lsPages.size(), 1);

@@ -56,7 +56,7 @@ private slots:
         dialogs.m_strFolderAnswer = fx.path("out");
         QVERIFY(QDir().mkpath(dialogs.m_strFolderAnswer));
         boxes.answerNext(MUPrompt::Cancel);
-        QVERIFY(fx.editor()->exportToHtml());
+        QVERIFY(fx.pageSet()->exportToHtml());
         const QString strPage = fx.path("out/sprite.html");
         QVERIFY(QFile::exists(strPage));
 

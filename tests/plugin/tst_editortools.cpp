@@ -16,6 +16,7 @@
 #include "panels/breakpoints/mubreakpointlistwidget.h"
 #include "plugin/mubreakpointeditors.h"
 #include "plugin/mueditingsymbolstackbar.h"
+#include "export/mupageset.h"
 #include "plugin/mudesignereditor.h"
 #include "plugin/muresponsivetoolbar.h"
 
@@ -529,7 +530,7 @@ private slots:
         QCOMPARE(pManager->getCurrentId(true), LayoutKey(nNarrow, 0));
         QCOMPARE(pDocument->getWidth(), 380);
         const QJsonObject joData = QJsonDocument::fromJson(
-            pEditor->createDocDataScript(pDocument, bPreview, false, false).toUtf8()).object();
+            pEditor->pageSet()->createDocDataScript(pDocument, bPreview, false, false).toUtf8()).object();
         QCOMPARE(joData.value("w"), QJsonValue(640));
         QCOMPARE(joData.value("h"), QJsonValue(480));
 

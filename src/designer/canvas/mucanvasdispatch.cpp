@@ -7,6 +7,7 @@
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
 #include "commands/muupdateviewinfo.h"
+#include "export/mupageset.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mumotionpath.h"
@@ -159,7 +160,7 @@ void MUCanvas::keepScenePacket()
         return;
     // Made ahead only when making it asks the author nothing: a player
     // style sheet that cannot be read is told when the page asks, as ever.
-    if (m_pDocument->getCssDoc().isEmpty() && !MUEditor::hasPlayerTemplate(QStringLiteral("muplayer.css")))
+    if (m_pDocument->getCssDoc().isEmpty() && !MUPageSet::hasPlayerTemplate(QStringLiteral("muplayer.css")))
         return;
     m_baKeptPacket = buildScenePacket();
     m_keptView = packetView();
@@ -178,7 +179,7 @@ QByteArray MUCanvas::buildScenePacket() const
         pResources->serializeToExport(jaResources, true, true);
     joPacket.insert(QStringLiteral("resources"), jaResources);
     if (m_pEditor)
-        joPacket.insert(QStringLiteral("outputCss"), m_pEditor->getCSSContent(true));
+        joPacket.insert(QStringLiteral("outputCss"), m_pEditor->pageSet()->getCSSContent(true));
     MUResource *pSymbolResource = nullptr;
     if (pSymbol && pSymbol != static_cast<MUSymbol *>(pDocument) && pDocument->getResourceManager())
         pSymbolResource = pDocument->getResourceManager()->getResourceForSymbol(pSymbol);

@@ -3,8 +3,8 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "export/mupageset.h"
 #include "model/document/mudocument.h"
-#include "ui/mueditor.h"
 
 #include <QCryptographicHash>
 
@@ -47,7 +47,7 @@ MUHTMLOutputEditor::MUHTMLOutputEditor(MUDocument* pDocument, QWidget* parent)
     : MUHTMLEditor(parent)
     , m_pDocument(pDocument)
 {
-    m_strDefaultDigest = loadOutput(this, &MUEditor::getDefaultHtmlContent,
+    m_strDefaultDigest = loadOutput(this, &MUPageSet::getDefaultHtmlContent,
                                     pDocument ? pDocument->getHtmlOutput() : QString());
 }
 
@@ -73,14 +73,14 @@ bool MUHTMLOutputEditor::showRestoreDefaultPanel()
 
 void MUHTMLOutputEditor::onRestoreDefault()
 {
-    replaceAllText(MUEditor::getDefaultHtmlContent());
+    replaceAllText(MUPageSet::getDefaultHtmlContent());
 }
 
 MUCSSOutputEditor::MUCSSOutputEditor(MUDocument* pDocument, QWidget* parent)
     : MUCSSEditor(parent)
     , m_pDocument(pDocument)
 {
-    m_strDefaultDigest = loadOutput(this, &MUEditor::getDefaultCSSContent,
+    m_strDefaultDigest = loadOutput(this, &MUPageSet::getDefaultCSSContent,
                                     pDocument ? pDocument->getCssDoc() : QString());
 }
 
@@ -106,5 +106,5 @@ bool MUCSSOutputEditor::showRestoreDefaultPanel()
 
 void MUCSSOutputEditor::onRestoreDefault()
 {
-    replaceAllText(MUEditor::getDefaultCSSContent());
+    replaceAllText(MUPageSet::getDefaultCSSContent());
 }

@@ -8,6 +8,7 @@
 #include "commands/muupdateviewinfo.h"
 #include "core/editormanager.h"
 #include "extensionsystem/pluginmanager.h"
+#include "inspector/muabstractinspectorpage.h"
 #include "inspector/muinspector.h"
 #include "inspector/muinspectorpageinfo.h"
 #include "model/document/mudocument.h"

@@ -12,6 +12,7 @@
 #include "core/contextaction.h"
 #include "core/coreconstants.h"
 #include "core/editormanager.h"
+#include "export/mupageset.h"
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
@@ -136,30 +137,30 @@ void MUDesignerPlugin::withCanvas(void (MUCanvas::*pfn)(int), int nArg)
         (pCanvas->*pfn)(nArg);
 }
 
-// ---- forwarded to the editor
+// ---- forwarded to the editor's page set
 
 void MUDesignerPlugin::onCurrentPreview()
 {
     if (MUDesignerEditor *pEditor = activeEditor())
-        pEditor->previewProject(true);
+        pEditor->pageSet()->previewProject(true);
 }
 
 void MUDesignerPlugin::onPreview()
 {
     if (MUDesignerEditor *pEditor = activeEditor())
-        pEditor->previewProject(false);
+        pEditor->pageSet()->previewProject(false);
 }
 
 void MUDesignerPlugin::onExport()
 {
     if (MUDesignerEditor *pEditor = activeEditor())
-        pEditor->exportToHtml();
+        pEditor->pageSet()->exportToHtml();
 }
 
 void MUDesignerPlugin::saveAsPackage()
 {
     if (MUDesignerEditor *pEditor = activeEditor())
-        pEditor->saveAsPackage();
+        pEditor->pageSet()->saveAsPackage();
 }
 
 void MUDesignerPlugin::withEditor(void (MUDesignerEditor::*pfn)())

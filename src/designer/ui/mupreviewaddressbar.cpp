@@ -1,7 +1,7 @@
 #include "ui/mupreviewaddressbar.h"
 
 #include "core/editormanager.h"
-#include "export/muhttpserver.h"
+#include "export/mupageset.h"
 #include "ui/mueditor.h"
 #include "ui/mupanelicons.h"
 
@@ -103,7 +103,8 @@ void MUPreviewAddressBar::updateEditorActivated(IEditor *pEditor)
     disconnect(m_connEditor);
     m_pEditor = pMuEditor;
     if (pMuEditor)
-        m_connEditor = connect(pMuEditor, &MUEditor::previewAddressChanged, this, &MUPreviewAddressBar::refresh);
+        m_connEditor =
+            connect(pMuEditor->pageSet(), &MUPageSet::servedPreviewChanged, this, &MUPreviewAddressBar::refresh);
     refresh();
 }
 
@@ -116,26 +117,10 @@ void MUPreviewAddressBar::updateEditorDeactivated(IEditor *pEditor)
     refresh();
 }
 
-void MUPreviewAddressBar::followServer()
-{
-    // The server is made on first use and goes at shut-down (or when a test
-    // ends); what it serves decides whether the address is still offered.
-    if (m_pServer || !MUHttpServer::hasInstance())
-        return;
-    m_pServer = MUHttpServer::getInstance();
-    connect(m_pServer, &MUHttpServer::servedChanged, this, &MUPreviewAddressBar::refresh);
-    connect(m_pServer, &QObject::destroyed, this, [this] {
-        m_urlShown.clear();
-        hide();
-    });
-}
-
 void MUPreviewAddressBar::refresh()
 {
-    const QUrl url = m_pEditor ? m_pEditor->previewAddress() : QUrl();
-    if (!url.isEmpty())
-        followServer();
-    if (url.isEmpty() || !m_pServer || !m_pServer->isServedUrl(url)) {
+    const QUrl url = m_pEditor ? m_pEditor->pageSet()->servedPreviewAddress() : QUrl();
+    if (url.isEmpty()) {
         m_urlShown.clear();
         hide();
         return;

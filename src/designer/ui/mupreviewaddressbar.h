@@ -7,7 +7,6 @@
 
 class IEditor;
 class MUEditor;
-class MUHttpServer;
 class QLabel;
 class QToolButton;
 
@@ -15,7 +14,8 @@ class QToolButton;
 // whole (cut at its end where there is no room), with a button and a menu
 // entry that copy it: the browser launcher may take the address and
 // the browser still not start, and then the author opens it by hand. Shown
-// for as long as the preview server answers that address.
+// for as long as the preview server answers that address (the editor's
+// page set tells).
 class MUPreviewAddressBar : public QWidget
 {
     Q_OBJECT
@@ -35,10 +35,7 @@ private slots:
     void refresh();
 
 private:
-    void followServer();
-
     QPointer<MUEditor> m_pEditor;
-    QPointer<MUHttpServer> m_pServer;
     QMetaObject::Connection m_connEditor;
     QUrl m_urlShown;
     QLabel *m_pLabel = nullptr;

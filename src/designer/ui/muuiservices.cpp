@@ -3,6 +3,7 @@
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "dialogs/munewprojectdialog.h"
+#include "export/muhttpserver.h"
 #include "model/document/mudocument.h"
 #include "model/services/mulongtask.h"
 #include "ui/imessagebox.h"
@@ -125,6 +126,12 @@ void install()
         MainWindow *pWindow = ICore::getMainWindow();
         return pWindow && pWindow->loadOpenedDocument(pCopy, true);
     });
+    // The preview serves a project's resources from where they are now.
+    MUDocument::setResourcesMovedHandler([](const QString &strOld, const QString &strNew) {
+        MUHttpServer *pServer = MUHttpServer::getInstance();
+        pServer->removeAllowedDir(strOld);
+        pServer->addAllowedDir(strNew);
+    });
     // A document that has its pages stop their tasks waits for their answers.
     MUDocument::setPageAnswerWait([](const QList<quint64> &lsTickets, int nTimeoutMs) {
         MUPageRequest::waitUntil(
@@ -147,6 +154,7 @@ void uninstall()
 {
     MULongTask::setHandler({});
     MUDocument::setPageAnswerWait({});
+    MUDocument::setResourcesMovedHandler({});
     MUDocument::setOpenCopyHandler({});
     MUTextProcessingService::install(nullptr);
     MUTextHelperPage::destroyInstance();

@@ -16,8 +16,9 @@ public:
 
 namespace MUUiServices {
 // Installs the prompt service, the text helper page, the handler that
-// shows a second project in the main window and what a beat of a long
-// step does (MULongTask). Called once at start-up.
+// shows a second project in the main window, what follows a project's move
+// (the preview server's folders) and what a beat of a long step does
+// (MULongTask). Called once at start-up.
 void install();
 // Uninstalls them (before the main window goes).
 void uninstall();

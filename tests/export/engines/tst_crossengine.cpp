@@ -553,7 +553,7 @@ private slots:
             strRuns += QStringLiteral("<span title='%1' style=\"%2\">Hamburgefonstiv quiz</span><br>")
                            .arg(run.strTitle, run.strStyle);
         pRuns->setInnerHtml(strRuns);
-        QVERIFY(exportInto(eased.editor(), boxes, eased.path("eased/out")));
+        QVERIFY(exportInto(eased.pageSet(), boxes, eased.path("eased/out")));
         const LayoutKey base = eased.doc()->getSceneManager()->getScenes().first()->getCurrentLayoutID();
         lsPlans << PagePlan{"eased", eased.path("eased/out/show.html"), eased.doc(), {{phase(20, 125), 0, base}}};
 
@@ -563,7 +563,7 @@ private slots:
         ExportFixture clipped(QStringLiteral("clipped/show.murel"));
         CrossCheckProjects::BreakpointLayouts layouts;
         QVERIFY(CrossCheckProjects::addClippedBox(clipped, 640, &layouts));
-        QVERIFY(exportInto(clipped.editor(), boxes, clipped.path("clipped/out")));
+        QVERIFY(exportInto(clipped.pageSet(), boxes, clipped.path("clipped/out")));
         // A picture of each engine's page at the end of the upper layout's
         // play (blur 8 px, clip 20 px from the top and 30 px from the left),
         // into the build tree's pictures for a person to look at too.
@@ -591,8 +591,7 @@ private slots:
         MUDocument sampleDoc;
         sampleDoc.setFileName(strSample + "/FirstProject.murel");
         QVERIFY(sampleDoc.open());
-        MUDesignerEditor sampleEditor;
-        sampleEditor.setDocument(&sampleDoc);
+        MUPageSet samplePages(&sampleDoc);
         MUScene *pFirst = sampleDoc.getSceneManager()->getScenes().first();
         addBox(pFirst, "Badge", QRectF(420, 300, 80, 60), QColor(200, 0, 80))->setSelected(true);
         QVERIFY(MUConvertToSymbol::convert(&sampleDoc, "badge", false, nullptr));
@@ -612,7 +611,7 @@ private slots:
         pMoves->addAnimation(pAnimation, pMoves->getLayoutID());
         CrossCheckProjects::addKeys(pAnimation, pMover, pMoves->getLayoutID(), MU::PropTop,
                                     {{0, 10.0}, {1000, 300.0}}, QEasingCurve::OutBack);
-        QVERIFY(exportInto(&sampleEditor, boxes, strSample + "/out"));
+        QVERIFY(exportInto(&samplePages, boxes, strSample + "/out"));
         lsPlans << PagePlan{"sample",
                             strSample + "/out/FirstProject.html",
                             &sampleDoc,
@@ -630,8 +629,8 @@ private slots:
         ExportFixture kinds(QStringLiteral("kinds/show.murel"), 2);
         QVERIFY(!muFindInstalledFontFile(QStringLiteral("DejaVu Sans Mono"), false, true).isEmpty());
         QVERIFY(addEveryKind(kinds, webSite.url("/web.html")));
-        QVERIFY(exportInto(kinds.editor(), boxes, kinds.path("kinds/out")));
-        QVERIFY(kinds.editor()->previewProject(false));
+        QVERIFY(exportInto(kinds.pageSet(), boxes, kinds.path("kinds/out")));
+        QVERIFY(kinds.pageSet()->previewProject(false));
         const QJsonObject joKinds{{"scene", 1}, {"frames", 4}, {"media", 2}};
         const QString strKindsHtml = kinds.path("kinds/out/show.html");
         const QList<QPair<QString, QJsonObject>> lsKindsPages{

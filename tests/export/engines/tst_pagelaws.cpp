@@ -160,7 +160,7 @@ private slots:
         QVERIFY(pStartDoc->save());
         const QList<StartTimelines::FileValue> lsStarts = StartTimelines::fileValues(pStartDoc->getFileName());
         QCOMPARE(lsStarts.size(), 14);
-        QVERIFY(exportInto(start.editor(), boxes, start.path("start/out")));
+        QVERIFY(exportInto(start.pageSet(), boxes, start.path("start/out")));
 
         // The banner's elements turned into a symbol while its narrowest
         // layout shows.
@@ -172,7 +172,7 @@ private slots:
         for (MUElement *pElement : lsBanner)
             pElement->setSelected(true);
         QVERIFY(MUConvertToSymbol::convert(pBannerDoc, "Logo", true, nullptr));
-        QVERIFY(exportInto(banner.editor(), boxes, banner.path("banner/out")));
+        QVERIFY(exportInto(banner.pageSet(), boxes, banner.path("banner/out")));
 
         QJsonArray jaStartPhases;
         for (const auto &width : kStartWidths)

@@ -49,7 +49,7 @@ private slots:
         QVERIFY(TextTable::addTexts(pScene));
         fx.doc()->setEmbedSystemFonts(true);
         MUMessageBoxResponder boxes;
-        const bool bExported = exportInto(fx.editor(), boxes, fx.path("texts/out"));
+        const bool bExported = exportInto(fx.pageSet(), boxes, fx.path("texts/out"));
         MUNetworkAccessManager::getInstance()->setServiceConfig(MUWebFontServiceConfig());
         QVERIFY(bExported);
 
@@ -69,8 +69,8 @@ private slots:
 
         QStringList lsFailures;
         // Every system face the texts use is embedded.
-        if (!fx.editor()->fontsNotEmbedded().isEmpty())
-            lsFailures << "not embedded: " + fx.editor()->fontsNotEmbedded().join(", ");
+        if (!fx.pageSet()->fontsNotEmbedded().isEmpty())
+            lsFailures << "not embedded: " + fx.pageSet()->fontsNotEmbedded().join(", ");
         QList<QPair<QString, QString>> lsRuns;
         for (const QString &strEngine : joEngines.keys()) {
             for (const QJsonValue &jv : joEngines[strEngine]["errors"].toArray())

@@ -7,11 +7,11 @@
 #include "core/hostseams.h"
 #include "core/icore.h"
 #include "export/muhttpserver.h"
+#include "export/mupageset.h"
 #include "model/document/mudocument.h"
 #include "model/document/mulocationmanager.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresourcemanager.h"
-#include "plugin/mudesignereditor.h"
 #include "ui/imessagebox.h"
 #include "ui/mucopyprogressdialog.h"
 
@@ -49,17 +49,17 @@ struct DialogAnswers : IFileDialogProvider {
     QString m_strSaveAnswer;
 };
 
-// An editor on a project at strProject inside a temporary folder, with a
-// runtime folder of its own (MUREL_RESOURCE_PATH) holding the shipped
-// templates and the player bundle of the build tree; boxes, dialogs and
-// the desktop opener answered and recorded.
+// The page set of a project at strProject inside a temporary folder, no
+// editor around it, with a runtime folder of its own (MUREL_RESOURCE_PATH)
+// holding the shipped templates and the player bundle of the build tree;
+// boxes, dialogs and the desktop opener answered and recorded.
 struct ExportFixture {
     explicit ExportFixture(const QString &strProject = QStringLiteral("project/show.murel"), int nScenes = 1)
     {
         m_pDir.reset(new QTemporaryDir(MurelTest::tempRoot() + QStringLiteral("/export-XXXXXX")));
         qputenv("MUREL_RESOURCE_PATH", QFile::encodeName(path(QStringLiteral("host"))));
         ICore::setResourcePath(QString());
-        MUEditor::resetScopeInjectionScriptForTest();
+        MUPageSet::resetScopeInjectionScriptForTest();
         const QString strSource = qEnvironmentVariable("MUREL_SOURCE_DIR") + QStringLiteral("/resources/canvas/");
         const QString strRuntime = path(QStringLiteral("host/resources/canvas/"));
         for (const char *pszFile : {"player/muplayer.html", "player/muplayer.css", "muscopeinjection.js"})
@@ -75,8 +75,7 @@ struct ExportFixture {
         QDir().mkpath(QFileInfo(path(strProject)).path());
         m_bOpen = m_pDocument->openTempDocument(320, 240, nScenes, false);
         m_pDocument->setContainerID(QStringLiteral("abcdefgh"));
-        m_pEditor.reset(new MUDesignerEditor);
-        m_pEditor->setDocument(m_pDocument.get());
+        m_pPageSet.reset(new MUPageSet(m_pDocument.get()));
         MUDesktop::setOpener([this](const QUrl &url) {
             m_lsUrls << url;
             return m_bOpenerWorks;
@@ -85,11 +84,11 @@ struct ExportFixture {
     ~ExportFixture()
     {
         MUDesktop::setOpener({});
-        m_pEditor.reset();
+        m_pPageSet.reset();
         if (m_pDocument)
             delete m_pDocument->getPreloaderDoc();
         m_pDocument.reset();
-        MUEditor::resetScopeInjectionScriptForTest();
+        MUPageSet::resetScopeInjectionScriptForTest();
     }
 
     QString path(const QString &strName) const { return m_pDir->filePath(strName); }
@@ -129,26 +128,26 @@ struct ExportFixture {
     }
 
     MUDocument *doc() const { return m_pDocument.get(); }
-    MUEditor *editor() const { return m_pEditor.get(); }
+    MUPageSet *pageSet() const { return m_pPageSet.get(); }
 
     std::unique_ptr<QTemporaryDir> m_pDir;
     std::unique_ptr<MUDocument> m_pDocument;
-    std::unique_ptr<MUEditor> m_pEditor;
+    std::unique_ptr<MUPageSet> m_pPageSet;
     QList<QUrl> m_lsUrls;
     bool m_bOpenerWorks = true;
     bool m_bOpen = false;
 };
 
-// Exports pEditor's project into strFolder (made first) as the author
+// Exports pPageSet's project into strFolder (made first) as the author
 // does: the folder dialog answered with it, no preview afterwards.
-inline bool exportInto(MUEditor *pEditor, MUMessageBoxResponder &boxes, const QString &strFolder)
+inline bool exportInto(MUPageSet *pPageSet, MUMessageBoxResponder &boxes, const QString &strFolder)
 {
     DialogAnswers dialogs;
     dialogs.m_strFolderAnswer = strFolder;
     if (!QDir().mkpath(strFolder))
         return false;
     boxes.answerNext(MUPrompt::Cancel);
-    return pEditor->exportToHtml();
+    return pPageSet->exportToHtml();
 }
 
 // The progress dialog of the running export, if one is shown.

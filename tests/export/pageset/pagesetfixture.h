@@ -4,20 +4,20 @@
 #include "testregistry.h"
 
 #include "core/icore.h"
+#include "export/mupageset.h"
 #include "ui/imessagebox.h"
 #include "model/document/mudocument.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
 #include "model/resources/muotherresource.h"
 #include "model/resources/muresourcemanager.h"
-#include "plugin/mudesignereditor.h"
 
 #include <QTemporaryDir>
 
 #include <memory>
 
-// An editor window without a main window around it, on a saved-less project
-// in a folder of its own, and a resource folder of its own
+// The page set of a saved-less project in a folder of its own, no editor
+// around it, and a resource folder of its own
 // (MUREL_RESOURCE_PATH) that holds the runtime templates the test writes.
 struct PageSetFixture {
     explicit PageSetFixture(const QString &strName = QStringLiteral("show"))
@@ -25,20 +25,19 @@ struct PageSetFixture {
         m_pDir.reset(new QTemporaryDir(MurelTest::tempRoot() + QStringLiteral("/pageset-XXXXXX")));
         qputenv("MUREL_RESOURCE_PATH", QFile::encodeName(path(QStringLiteral("host"))));
         ICore::setResourcePath(QString());
-        MUEditor::resetScopeInjectionScriptForTest();
+        MUPageSet::resetScopeInjectionScriptForTest();
         m_pDocument.reset(new MUDocument);
         m_pDocument->setFileName(path(QStringLiteral("project/%1.murel").arg(strName)));
         QDir().mkpath(path(QStringLiteral("project")));
         m_bOpen = m_pDocument->openTempDocument(320, 240, 1, false);
         m_pDocument->setContainerID(QStringLiteral("abcdefgh"));
-        m_pEditor.reset(new MUDesignerEditor);
-        m_pEditor->setDocument(m_pDocument.get());
+        m_pPageSet.reset(new MUPageSet(m_pDocument.get()));
     }
     ~PageSetFixture()
     {
-        m_pEditor.reset();
+        m_pPageSet.reset();
         m_pDocument.reset();
-        MUEditor::resetScopeInjectionScriptForTest();
+        MUPageSet::resetScopeInjectionScriptForTest();
     }
 
     QString path(const QString &strName) const { return m_pDir->filePath(strName); }
@@ -90,10 +89,10 @@ struct PageSetFixture {
     }
 
     MUDocument *doc() const { return m_pDocument.get(); }
-    MUEditor *editor() const { return m_pEditor.get(); }
+    MUPageSet *pageSet() const { return m_pPageSet.get(); }
 
     std::unique_ptr<QTemporaryDir> m_pDir;
     std::unique_ptr<MUDocument> m_pDocument;
-    std::unique_ptr<MUEditor> m_pEditor;
+    std::unique_ptr<MUPageSet> m_pPageSet;
     bool m_bOpen = false;
 };

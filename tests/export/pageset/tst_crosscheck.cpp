@@ -117,7 +117,7 @@ private slots:
         dialogs.m_strFolderAnswer = fx.path("out");
         QVERIFY(QDir().mkpath(dialogs.m_strFolderAnswer));
         m_pBoxes->answerNext(MUPrompt::Cancel);
-        QVERIFY(fx.editor()->exportToHtml());
+        QVERIFY(fx.pageSet()->exportToHtml());
 
         const int nDuration = pTimeline->getEndTime();
         QVERIFY(nDuration >= 2000);
@@ -183,7 +183,7 @@ private slots:
         dialogs.m_strFolderAnswer = fx.path("out");
         QVERIFY(QDir().mkpath(dialogs.m_strFolderAnswer));
         m_pBoxes->answerNext(MUPrompt::Cancel);
-        QVERIFY(fx.editor()->exportToHtml());
+        QVERIFY(fx.pageSet()->exportToHtml());
 
         const int nDuration = pTimeline->getEndTime();
         QVERIFY(nDuration >= 2000);
@@ -281,7 +281,7 @@ private slots:
         dialogs.m_strFolderAnswer = fx.path("out");
         QVERIFY(QDir().mkpath(dialogs.m_strFolderAnswer));
         m_pBoxes->answerNext(MUPrompt::Cancel);
-        QVERIFY(fx.editor()->exportToHtml());
+        QVERIFY(fx.pageSet()->exportToHtml());
 
         QString strError;
         const QJsonArray jaSamples = seekPage(strNode, fx.path("out/show.html"), {"0"}, &strError);

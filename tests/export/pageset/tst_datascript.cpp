@@ -56,12 +56,12 @@ private slots:
         QVERIFY(fx.m_bOpen);
         const QString strPath = fx.path("out/show.js");
         QDir().mkpath(fx.path("out"));
-        QVERIFY(fx.editor()->exportDataFile(strPath, false, false));
-        const QString strJson = fx.editor()->createDocDataScript(fx.doc(), false, false, false);
+        QVERIFY(fx.pageSet()->exportDataFile(strPath, false, false));
+        const QString strJson = fx.pageSet()->createDocDataScript(fx.doc(), false, false, false);
         const QByteArray ba = readFile(strPath);
         QCOMPARE(ba, dataFile(strJson, "var f = [];\n\tdocData.f = f;"));
         QVERIFY(!ba.startsWith("\xEF\xBB\xBF"));
-        QCOMPARE(fx.editor()->createFunctionDataScript(fx.doc(), false), QStringLiteral("var f = [];"));
+        QCOMPARE(fx.pageSet()->createFunctionDataScript(fx.doc(), false), QStringLiteral("var f = [];"));
         QCOMPARE(m_pBoxes->count(), 0);
     }
 
@@ -75,8 +75,8 @@ private slots:
         MUFunction *pGo = fx.addFunction("go", {"a"}, "var b = a;\nreturn b;");
         QCOMPARE(pGo->getId(), 4);
         QDir().mkpath(fx.path("out"));
-        QVERIFY(fx.editor()->exportDataFile(fx.path("out/show.js"), false, false));
-        const QString strJson = fx.editor()->createDocDataScript(fx.doc(), false, false, false);
+        QVERIFY(fx.pageSet()->exportDataFile(fx.path("out/show.js"), false, false));
+        const QString strJson = fx.pageSet()->createDocDataScript(fx.doc(), false, false, false);
         QCOMPARE(readFile(fx.path("out/show.js")),
                  dataFile(strJson, "var f = [];\n\tvar go = function go(a) {\n\tvar b = a;\n\treturn b;\n\t};"
                                    "\n\tf.push([4, \"go\", go]);\n\tdocData.f = f;"));
@@ -86,9 +86,9 @@ private slots:
     {
         PageSetFixture fx;
         QVERIFY(fx.writeScope("\n// helpers\nvar A=1; // c\nvar B=2;\n/* end */\n"));
-        QCOMPARE(MUEditor::getScopeInjectionScript(), QStringLiteral("var A=1; var B=2;"));
+        QCOMPARE(MUPageSet::getScopeInjectionScript(), QStringLiteral("var A=1; var B=2;"));
         QDir().mkpath(fx.path("out"));
-        QVERIFY(fx.editor()->exportDataFile(fx.path("out/show.js"), true, false));
+        QVERIFY(fx.pageSet()->exportDataFile(fx.path("out/show.js"), true, false));
         const QByteArray ba = readFile(fx.path("out/show.js"));
         QVERIFY(ba.contains(";\n\tvar A=1; var B=2;var f = [];\n\tdocData.f = f;\n\tMurel.loadedDocs"));
     }
@@ -96,17 +96,17 @@ private slots:
     void missingScopeScriptIsNotLookedUpAgain()
     {
         PageSetFixture fx;
-        QCOMPARE(MUEditor::getScopeInjectionScript(), QString());
+        QCOMPARE(MUPageSet::getScopeInjectionScript(), QString());
         QVERIFY(fx.writeScope("var A=1;"));
-        QCOMPARE(MUEditor::getScopeInjectionScript(), QString());
-        MUEditor::resetScopeInjectionScriptForTest();
-        QCOMPARE(MUEditor::getScopeInjectionScript(), QStringLiteral("var A=1;"));
+        QCOMPARE(MUPageSet::getScopeInjectionScript(), QString());
+        MUPageSet::resetScopeInjectionScriptForTest();
+        QCOMPARE(MUPageSet::getScopeInjectionScript(), QStringLiteral("var A=1;"));
     }
 
     void documentObjectKeys()
     {
         PageSetFixture fx;
-        QJsonObject jo = parse(fx.editor()->createDocDataScript(fx.doc(), false, false, false));
+        QJsonObject jo = parse(fx.pageSet()->createDocDataScript(fx.doc(), false, false, false));
         QCOMPARE(jo.value("v"), QJsonValue(3));
         QCOMPARE(jo.value("mpv"), QJsonValue(2));
         QCOMPARE(jo.value("w"), QJsonValue(320));
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(!jo.contains("pe"));
 
         fx.doc()->getBreakpointManager()->addHorizontal(600, 0);
-        jo = parse(fx.editor()->createDocDataScript(fx.doc(), false, false, false));
+        jo = parse(fx.pageSet()->createDocDataScript(fx.doc(), false, false, false));
         QVERIFY(jo.value("b").toObject().contains("h"));
         QVERIFY(!jo.value("b").toObject().contains("responsiveMode"));
     }
@@ -142,7 +142,7 @@ private slots:
         PageSetFixture fx;
         fx.doc()->setResFolderHTML5Output("my res\\img");
         fx.doc()->setPreloaderResFolderHTML5Output("../pre");
-        const QJsonObject jo = parse(fx.editor()->createDocDataScript(fx.doc(), bPreview, false, bPreloader));
+        const QJsonObject jo = parse(fx.pageSet()->createDocDataScript(fx.doc(), bPreview, false, bPreloader));
         QCOMPARE(jo.value("resourceFolder").toString(), strFolder);
     }
 
@@ -150,7 +150,7 @@ private slots:
     {
         PageSetFixture fx;
         QVERIFY(fx.doc()->getDocEvents());
-        const QJsonObject jo = parse(fx.editor()->createDocDataScript(fx.doc(), false, false, true));
+        const QJsonObject jo = parse(fx.pageSet()->createDocDataScript(fx.doc(), false, false, true));
         QVERIFY(jo.contains("pe"));
         QVERIFY(jo.value("pe").isNull());
         QVERIFY(!jo.contains("e"));
@@ -161,11 +161,11 @@ private slots:
         PageSetFixture fx;
         MUScene *pScene = fx.doc()->getSceneManager()->getCurrentScene();
         QVERIFY(pScene);
-        QCOMPARE(parse(fx.editor()->createDocDataScript(fx.doc(), true, true, false)).value("scenes").toArray().size(),
+        QCOMPARE(parse(fx.pageSet()->createDocDataScript(fx.doc(), true, true, false)).value("scenes").toArray().size(),
                  1);
         pScene->setSelected(false);
         QVERIFY(!fx.doc()->getSceneManager()->getCurrentScene());
-        const QJsonObject jo = parse(fx.editor()->createDocDataScript(fx.doc(), true, true, false));
+        const QJsonObject jo = parse(fx.pageSet()->createDocDataScript(fx.doc(), true, true, false));
         QCOMPARE(jo.value("scenes"), QJsonValue(QJsonArray()));
     }
 
@@ -176,11 +176,11 @@ private slots:
         symbol.setWidth(50);
         symbol.setHeight(70);
         fx.doc()->setCurrentSymbol(&symbol);
-        QJsonObject jo = parse(fx.editor()->createDocDataScript(fx.doc(), true, false, false));
+        QJsonObject jo = parse(fx.pageSet()->createDocDataScript(fx.doc(), true, false, false));
         QCOMPARE(jo.value("w"), QJsonValue(50));
         QCOMPARE(jo.value("h"), QJsonValue(70));
         QCOMPARE(jo.value("cssUrl"), QJsonValue("show.css"));
-        jo = parse(fx.editor()->createDocDataScript(fx.doc(), false, false, false));
+        jo = parse(fx.pageSet()->createDocDataScript(fx.doc(), false, false, false));
         QCOMPARE(jo.value("w"), QJsonValue(320));
         fx.doc()->setCurrentSymbol(fx.doc());
     }
@@ -204,12 +204,12 @@ private slots:
         fx.doc()->getResourceManager()->addResource(pFont);
 
         // Without embedding, an export empties the set.
-        fx.editor()->createDocDataScript(fx.doc(), false, false, false);
-        QVERIFY(fx.editor()->getExportedFonts().empty());
+        fx.pageSet()->createDocDataScript(fx.doc(), false, false, false);
+        QVERIFY(fx.pageSet()->getExportedFonts().empty());
 
         fx.doc()->setEmbedSystemFonts(true);
-        fx.editor()->createDocDataScript(fx.doc(), false, false, false);
-        const std::set<MUExportedFontInfo> setFaces = fx.editor()->getExportedFonts();
+        fx.pageSet()->createDocDataScript(fx.doc(), false, false, false);
+        const std::set<MUExportedFontInfo> setFaces = fx.pageSet()->getExportedFonts();
         QVERIFY(setFaces.count(MUExportedFontInfo("Alpha", true, false)) == 1);
         QVERIFY(setFaces.count(MUExportedFontInfo("web", false, false)) == 1);
         QVERIFY(setFaces.count(MUExportedFontInfo("Web", false, false)) == 0);
@@ -218,8 +218,8 @@ private slots:
 
         // Previews leave the set alone.
         fx.doc()->setEmbedSystemFonts(false);
-        fx.editor()->createDocDataScript(fx.doc(), true, false, false);
-        QCOMPARE(fx.editor()->getExportedFonts(), setFaces);
+        fx.pageSet()->createDocDataScript(fx.doc(), true, false, false);
+        QCOMPARE(fx.pageSet()->getExportedFonts(), setFaces);
     }
 
     void fontFacesAreOrdered()
@@ -250,7 +250,7 @@ private slots:
         fx.addFunction(strName, {}, "return 2;");
         const QString strPath = fx.path("out/show.js");
         QVERIFY(MurelTest::writeFile(strPath, "old"));
-        QVERIFY(!fx.editor()->exportDataFile(strPath, false, false));
+        QVERIFY(!fx.pageSet()->exportDataFile(strPath, false, false));
         QCOMPARE(m_pBoxes->count(), 1);
         QCOMPARE(m_pBoxes->requests().first().m_strTitle, QStringLiteral("Murel"));
         QVERIFY(m_pBoxes->requests().first().m_strText.contains(QStringLiteral("\"%1\"").arg(strName)));
@@ -262,14 +262,14 @@ private slots:
         PageSetFixture fx;
         fx.addFunction("li", {}, "");
         fx.addFunction("ff", {}, "");
-        QVERIFY(fx.editor()->exportDataFile(fx.path("show.js"), false, false));
+        QVERIFY(fx.pageSet()->exportDataFile(fx.path("show.js"), false, false));
         QCOMPARE(m_pBoxes->count(), 0);
     }
 
     void unwritableDataFile()
     {
         PageSetFixture fx;
-        QVERIFY(!fx.editor()->exportDataFile(fx.path("missing/folder/show.js"), false, false));
+        QVERIFY(!fx.pageSet()->exportDataFile(fx.path("missing/folder/show.js"), false, false));
         QCOMPARE(m_pBoxes->count(), 1);
         const MUMessageBoxRequest &request = m_pBoxes->requests().first();
         QCOMPARE(request.m_eKind, MUMessageBoxRequest::Warning);

@@ -51,7 +51,7 @@ QList<MUScene *> dataBytesScenes(MUSymbol *pSymbol, bool bCurrentSceneOnly)
 // The streamed document object against the same object with its scenes
 // built as trees and written by toJson(Compact); then each scene and each
 // timeline alone, with and without events.
-void compareDataScriptWithTrees(MUEditor *pEditor, MUDocument *pDocument)
+void compareDataScriptWithTrees(MUPageSet *pPageSet, MUDocument *pDocument)
 {
     struct Form {
         bool bPreview;
@@ -60,7 +60,7 @@ void compareDataScriptWithTrees(MUEditor *pEditor, MUDocument *pDocument)
     };
     for (const Form &form : {Form{false, false, false}, Form{true, true, false}, Form{true, false, true}}) {
         const QByteArray baStreamed =
-            pEditor->createDocDataScript(pDocument, form.bPreview, form.bCurrentSceneOnly, form.bPreloader).toUtf8();
+            pPageSet->createDocDataScript(pDocument, form.bPreview, form.bCurrentSceneOnly, form.bPreloader).toUtf8();
         QJsonObject joTree = QJsonDocument::fromJson(baStreamed).object();
         QVERIFY(joTree.contains("scenes"));
         QJsonArray jaScenes;
@@ -96,8 +96,8 @@ void compareDataScriptWithTrees(MUEditor *pEditor, MUDocument *pDocument)
     // The data file carries the same bytes.
     const QString strFile = QFileInfo(pDocument->getFileName()).path() + QStringLiteral("/bytes-out/data.js");
     QVERIFY(QDir().mkpath(QFileInfo(strFile).path()));
-    QVERIFY(pEditor->exportDataFile(strFile, false, false));
-    const QByteArray baJson = pEditor->createDocDataScript(pDocument, false, false, false).toUtf8();
+    QVERIFY(pPageSet->exportDataFile(strFile, false, false));
+    const QByteArray baJson = pPageSet->createDocDataScript(pDocument, false, false, false).toUtf8();
     QVERIFY(MurelTest::readFile(strFile).startsWith("(function(Murel) {\n\tvar docData = " + baJson + ";\n\t"));
 }
 
@@ -200,12 +200,11 @@ private slots:
         MUDocument doc;
         doc.setFileName(strProject);
         QVERIFY(doc.open());
-        MUDesignerEditor editor;
-        editor.setDocument(&doc);
-        const QByteArray baJson = editor.createDocDataScript(&doc, false, false, false).toUtf8();
+        MUPageSet pageSet(&doc);
+        const QByteArray baJson = pageSet.createDocDataScript(&doc, false, false, false).toUtf8();
         QVERIFY(baJson.contains("\"elems\":[{"));
         QVERIFY(baJson.contains("\"ra\":[["));
-        compareDataScriptWithTrees(&editor, &doc);
+        compareDataScriptWithTrees(&pageSet, &doc);
     }
 
     void scaleProjectStreamsAsItsTree()
@@ -219,12 +218,11 @@ private slots:
         // shown ones.
         for (MUScene *pScene : doc.getSceneManager()->getScenes())
             pScene->getTimelineManager()->getCurrentTimeline()->setCurrentTime(1300);
-        MUDesignerEditor editor;
-        editor.setDocument(&doc);
-        const QByteArray baJson = editor.createDocDataScript(&doc, false, false, false).toUtf8();
+        MUPageSet pageSet(&doc);
+        const QByteArray baJson = pageSet.createDocDataScript(&doc, false, false, false).toUtf8();
         QVERIFY(baJson.contains("\"currentTime\":1300"));
         QVERIFY(baJson.contains("\"b\":{"));
-        compareDataScriptWithTrees(&editor, &doc);
+        compareDataScriptWithTrees(&pageSet, &doc);
     }
 
     void everyKindStreamsAsItsTree()
@@ -347,14 +345,14 @@ private slots:
         pSecond->addAnimation(pMoved, kBase);
         pTimeline->setCurrentTime(600);
 
-        const QByteArray baJson = fx.editor()->createDocDataScript(pDoc, false, false, false).toUtf8();
+        const QByteArray baJson = fx.pageSet()->createDocDataScript(pDoc, false, false, false).toUtf8();
         // The fixture reaches what the document object can hold.
         for (const char *pszPart : {"\"elems\":[{", "\"ra\":[[", "\"t\":[[", "\"l\":{", "\"cp\":[[", "\"pb\"",
                                     "\"or\":[", "\"st\":[", "\"b\":{", "\"e\":[", "\"es\":", "\"currentTime\":600",
                                     "33.3333%", "[10,20,30,40]", "\\\"\\\\\"",
                                     "\xe2\x98\x83 \xf0\x9f\x98\x80"})
             QVERIFY2(baJson.contains(pszPart), pszPart);
-        compareDataScriptWithTrees(fx.editor(), pDoc);
+        compareDataScriptWithTrees(fx.pageSet(), pDoc);
     }
 };
 

@@ -84,8 +84,8 @@ private slots:
         fx.doc()->setViewportHeight(-1);
         fx.addCode(MUOtherResource::CssFile, "theme.css", "theme.css");
         fx.addCode(MUOtherResource::JsFile, "app.js", "app.js");
-        QVERIFY(fx.editor()->exportHtmlFile(fx.path("show.html"), false));
-        const QString strScript = fx.editor()->createLoadScript(false);
+        QVERIFY(fx.pageSet()->exportHtmlFile(fx.path("show.html"), false));
+        const QString strScript = fx.pageSet()->createLoadScript(false);
         const QStringList lsValues{"T", "D", "K", "A", "muplayer.js",
                                    "<link rel=\"stylesheet\" type=\"text/css\" href=\"resources/theme.css\">",
                                    "<script type=\"text/javascript\" src=\"resources/app.js\"></script>", strScript,
@@ -109,7 +109,7 @@ private slots:
         fx.doc()->setDescription("{$loadDocumentScript}{$googleFonts}{$cssFiles}");
         fx.doc()->setAuthor("Ann & \"Bob\"");
         fx.doc()->setContainerID("{$googleFonts}");
-        QVERIFY(fx.editor()->exportHtmlFile(fx.path("show.html"), false));
+        QVERIFY(fx.pageSet()->exportHtmlFile(fx.path("show.html"), false));
         const QString strPage = QString::fromUtf8(readFile(fx.path("show.html")));
         QVERIFY2(strPage.startsWith("<title>&lt;b&gt;Ann &amp; &quot;Bob&quot;&lt;/b&gt; {$jsFiles}</title>"
                                     "<meta content=\"{$loadDocumentScript}{$googleFonts}{$cssFiles}\">"),
@@ -153,7 +153,7 @@ private slots:
         fx.doc()->setAuthor(strText);
         const QString strFolder = fx.path("site");
         QVERIFY(MurelTest::writeFile(strFolder + "/muplayer.js", kMetadataReportingPlayer));
-        QVERIFY(fx.editor()->exportHtmlFile(strFolder + "/show.html", bPreview));
+        QVERIFY(fx.pageSet()->exportHtmlFile(strFolder + "/show.html", bPreview));
         QCOMPARE(m_pBoxes->count(), 0);
 
         QTemporaryDir profile(fx.path("profile-XXXXXX"));
@@ -196,7 +196,7 @@ private slots:
         PageSetFixture fx(strProject);
         QVERIFY(fx.useShippedTemplates());
         fx.doc()->setTitle(strTitle);
-        QVERIFY(fx.editor()->exportHtmlFile(fx.path("page.html"), bPreview));
+        QVERIFY(fx.pageSet()->exportHtmlFile(fx.path("page.html"), bPreview));
         const QString strPage = QString::fromUtf8(readFile(fx.path("page.html")));
         QVERIFY2(strPage.contains("\t" + strElement + "\n"), qPrintable(strPage));
         QCOMPARE(fx.doc()->getTitle(), strTitle);
@@ -230,9 +230,9 @@ private slots:
         fx.addCode(MUOtherResource::JsFile, "excluded.js", "excluded.js", false);
         fx.addCode(MUOtherResource::JsFile, "deleted.js", "deleted.js")->setDeleted(true);
         fx.addCode(MUOtherResource::JsFile, "two b.js", "two_1.js");
-        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceCss), strCss);
-        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceJs), strJs);
-        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceImage), QString());
+        QCOMPARE(fx.pageSet()->loadIncludeFiles(MUResource::ResourceCss), strCss);
+        QCOMPARE(fx.pageSet()->loadIncludeFiles(MUResource::ResourceJs), strJs);
+        QCOMPARE(fx.pageSet()->loadIncludeFiles(MUResource::ResourceImage), QString());
     }
 
     void addressesCannotBreakTheirTags()
@@ -240,9 +240,9 @@ private slots:
         PageSetFixture fx;
         fx.addCode(MUOtherResource::CssFile, "a\".css", "a\".css");
         fx.addCode(MUOtherResource::JsUrl, "u", "https://x.example/a.js?q=\"><script>");
-        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceCss),
+        QCOMPARE(fx.pageSet()->loadIncludeFiles(MUResource::ResourceCss),
                  QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"resources/a%22.css\">"));
-        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceJs),
+        QCOMPARE(fx.pageSet()->loadIncludeFiles(MUResource::ResourceJs),
                  QStringLiteral("<script type=\"text/javascript\" src=\"https://x.example/a.js?q=&quot;&gt;&lt;script&gt;"
                                 "\"></script>"));
     }
@@ -264,7 +264,7 @@ private slots:
         QVERIFY(fx.useShippedTemplates());
         fx.doc()->setViewportWidth(nWidth);
         fx.doc()->setViewportHeight(-3);
-        QVERIFY(fx.editor()->exportHtmlFile(fx.path("show.html"), false));
+        QVERIFY(fx.pageSet()->exportHtmlFile(fx.path("show.html"), false));
         const QString strPage = QString::fromUtf8(readFile(fx.path("show.html")));
         QVERIFY2(strPage.contains(QStringLiteral("<meta name=\"viewport\" content=\"%1\">").arg(strContent)),
                  qPrintable(strPage));
@@ -274,7 +274,7 @@ private slots:
     {
         PageSetFixture fx;
         QVERIFY(fx.useShippedTemplates());
-        const QString strTemplate = MUEditor::getDefaultHtmlContent();
+        const QString strTemplate = MUPageSet::getDefaultHtmlContent();
         QVERIFY(strTemplate.contains("<meta charset=\"utf-8\">"));
         QVERIFY(!strTemplate.contains(".css\""));
         int nAt = 0;
@@ -287,9 +287,9 @@ private slots:
             QVERIFY2(nNext >= nAt, pszPart);
             nAt = nNext;
         }
-        const QString strCss = MUEditor::getDefaultCSSContent();
+        const QString strCss = MUPageSet::getDefaultCSSContent();
         QVERIFY(strCss.contains("{$systemFonts}"));
-        QCOMPARE(fx.editor()->getCSSContent(true).contains("{$systemFonts}"), false);
+        QCOMPARE(fx.pageSet()->getCSSContent(true).contains("{$systemFonts}"), false);
         QCOMPARE(m_pBoxes->count(), 0);
     }
 
@@ -310,34 +310,34 @@ private slots:
         PageSetFixture fx;
         QVERIFY(fx.writeTemplate("muplayer.css", "a{}{$systemFonts}\n"));
         fx.doc()->setEmbedSystemFonts(bEmbed);
-        fx.editor()->setSystemFonts("@font-face{}");
-        QCOMPARE(fx.editor()->getCSSContent(bPreview), strCss);
-        QVERIFY(fx.editor()->exportCSSFile(fx.path("show.css"), bPreview));
+        fx.pageSet()->setSystemFonts("@font-face{}");
+        QCOMPARE(fx.pageSet()->getCSSContent(bPreview), strCss);
+        QVERIFY(fx.pageSet()->exportCSSFile(fx.path("show.css"), bPreview));
         QCOMPARE(QString::fromUtf8(readFile(fx.path("show.css"))), strCss);
         fx.doc()->setCssDoc("custom {$systemFonts}");
-        QCOMPARE(fx.editor()->getCSSContent(bPreview), strCss.replace("a{}", "custom ").remove('\n'));
+        QCOMPARE(fx.pageSet()->getCSSContent(bPreview), strCss.replace("a{}", "custom ").remove('\n'));
     }
 
     void missingTemplateWritesNothing()
     {
         PageSetFixture fx;
         QVERIFY(MurelTest::writeFile(fx.path("show.html"), "old"));
-        QVERIFY(!fx.editor()->exportHtmlFile(fx.path("show.html"), false));
+        QVERIFY(!fx.pageSet()->exportHtmlFile(fx.path("show.html"), false));
         QCOMPARE(m_pBoxes->count(), 1);
         QCOMPARE(m_pBoxes->requests().first().m_strTitle, QStringLiteral("Murel"));
         QCOMPARE(m_pBoxes->requests().first().m_strText, QStringLiteral("Player file is undefined or inaccessible."));
         QCOMPARE(readFile(fx.path("show.html")), QByteArray("old"));
 
         m_pBoxes->clear();
-        QVERIFY(!fx.editor()->exportCSSFile(fx.path("show.css"), false));
+        QVERIFY(!fx.pageSet()->exportCSSFile(fx.path("show.css"), false));
         QCOMPARE(m_pBoxes->count(), 1);
         QVERIFY(!QFile::exists(fx.path("show.css")));
-        QCOMPARE(fx.editor()->getCSSContent(true), QString());
+        QCOMPARE(fx.pageSet()->getCSSContent(true), QString());
 
         // Custom HTML that is only a line break is a template of its own.
         m_pBoxes->clear();
         fx.doc()->setHtmlOutput("\n");
-        QVERIFY(fx.editor()->exportHtmlFile(fx.path("show.html"), false));
+        QVERIFY(fx.pageSet()->exportHtmlFile(fx.path("show.html"), false));
         QCOMPARE(readFile(fx.path("show.html")), QByteArray("\n"));
         QCOMPARE(m_pBoxes->count(), 0);
     }
@@ -347,7 +347,7 @@ private slots:
         PageSetFixture fx;
         // A folder under the template's name cannot be opened as a file.
         QVERIFY(QDir().mkpath(fx.playerPath("muplayer.html")));
-        QCOMPARE(MUEditor::getDefaultHtmlContent(), QString());
+        QCOMPARE(MUPageSet::getDefaultHtmlContent(), QString());
         QCOMPARE(m_pBoxes->count(), 1);
         QCOMPARE(m_pBoxes->requests().first().m_strText, QStringLiteral("Cannot open player file."));
     }
@@ -357,7 +357,7 @@ private slots:
         PageSetFixture fx;
         QVERIFY(fx.writeTemplate("muplayer.html", QByteArray("é{$title}\0tail", 14)));
         fx.doc()->setTitle("ü");
-        QVERIFY(fx.editor()->exportHtmlFile(fx.path("show.html"), true));
+        QVERIFY(fx.pageSet()->exportHtmlFile(fx.path("show.html"), true));
         QCOMPARE(readFile(fx.path("show.html")), QByteArray("é" "ü"));
     }
 
@@ -366,8 +366,8 @@ private slots:
         PageSetFixture fx;
         fx.doc()->setHtmlOutput("x");
         fx.doc()->setCssDoc("y");
-        QVERIFY(!fx.editor()->exportHtmlFile(fx.path("no/such/folder/show.html"), false));
-        QVERIFY(!fx.editor()->exportCSSFile(fx.path("no/such/folder/show.css"), false));
+        QVERIFY(!fx.pageSet()->exportHtmlFile(fx.path("no/such/folder/show.html"), false));
+        QVERIFY(!fx.pageSet()->exportCSSFile(fx.path("no/such/folder/show.css"), false));
         QCOMPARE(m_pBoxes->count(), 2);
         for (const MUMessageBoxRequest &request : m_pBoxes->requests())
             QCOMPARE(request.m_strText,
@@ -381,7 +381,7 @@ private slots:
         fx.doc()->setLoaderType(MU::PreloaderDocument);
         QVERIFY(fx.doc()->initPreloaderDocument());
         fx.addFunction("preloaderDocData", {}, "", fx.doc()->getPreloaderDoc());
-        QVERIFY(!fx.editor()->exportHtmlFile(fx.path("show.html"), false));
+        QVERIFY(!fx.pageSet()->exportHtmlFile(fx.path("show.html"), false));
         QVERIFY(m_pBoxes->requests().last().m_strText.contains("\"preloaderDocData\""));
         QVERIFY(!QFile::exists(fx.path("show.html")));
         delete fx.doc()->getPreloaderDoc();

@@ -73,7 +73,7 @@ private slots:
             }
             DialogAnswers dialogs;
             dialogs.m_strFolderAnswer = strSite;
-            bExported = fx.editor()->exportToHtml();
+            bExported = fx.pageSet()->exportToHtml();
         }
         MUPromptService::setResponder(fnRecord);
         QVERIFY(!bExported);
@@ -97,7 +97,7 @@ private slots:
         QVERIFY(fx.m_bOpen);
         const QString strSite = fx.path("site");
         fx.doc()->setResFolderHTML5Output(QStringLiteral("media"));
-        QVERIFY(exportInto(fx.editor(), *m_pBoxes, strSite));
+        QVERIFY(exportInto(fx.pageSet(), *m_pBoxes, strSite));
         const QStringList lsEarlier = listTree(strSite);
         QVERIFY(lsEarlier.contains("show.html"));
         m_pBoxes->clear();
@@ -108,7 +108,7 @@ private slots:
             QVERIFY(limit.isActive());
             DialogAnswers dialogs;
             dialogs.m_strFolderAnswer = strSite;
-            bExported = fx.editor()->exportToHtml();
+            bExported = fx.pageSet()->exportToHtml();
         }
         QVERIFY(!bExported);
         QCOMPARE(m_pBoxes->count(), 1);
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(fx.m_bOpen);
         const QString strSite = fx.path("site");
         fx.doc()->setResFolderHTML5Output(QStringLiteral("media"));
-        QVERIFY(exportInto(fx.editor(), *m_pBoxes, strSite));
+        QVERIFY(exportInto(fx.pageSet(), *m_pBoxes, strSite));
         const QStringList lsEarlier = listTree(strSite);
         const QByteArray baEarlierPage = readFile(strSite + "/show.html");
         m_pBoxes->clear();
@@ -158,7 +158,7 @@ private slots:
         });
         DialogAnswers dialogs;
         dialogs.m_strFolderAnswer = strSite;
-        QVERIFY(!fx.editor()->exportToHtml());
+        QVERIFY(!fx.pageSet()->exportToHtml());
         QVERIFY(hold.held());
         QCOMPARE(m_pBoxes->count(), 1);
         const MUMessageBoxRequest request = m_pBoxes->requests().first();

@@ -70,14 +70,14 @@ private slots:
             });
             ExportFixture fx;
             fx.addFile(MUResource::ResourceImage, "pic.png", "pic.png", picture());
-            exportInto(fx.editor(), *m_pBoxes, qEnvironmentVariable("MUREL_TEST_FOLDER"));
+            exportInto(fx.pageSet(), *m_pBoxes, qEnvironmentVariable("MUREL_TEST_FOLDER"));
             QFAIL("the export ended before it was held");
         }
         ExportFixture fx;
         QVERIFY(fx.m_bOpen);
         fx.addFile(MUResource::ResourceImage, "pic.png", "pic.png", picture());
         const QString strSite = fx.path("site");
-        QVERIFY(exportInto(fx.editor(), *m_pBoxes, strSite));
+        QVERIFY(exportInto(fx.pageSet(), *m_pBoxes, strSite));
         const QString strResources = resourceFolderOf(strSite);
         QVERIFY(!strResources.isEmpty());
 
@@ -110,7 +110,7 @@ private slots:
         // The next export into the folder, complete: the killed one's file
         // goes, what only looks like it stays.
         m_pBoxes->clear();
-        QVERIFY(exportInto(fx.editor(), *m_pBoxes, strSite));
+        QVERIFY(exportInto(fx.pageSet(), *m_pBoxes, strSite));
         MUPrivateFolder::waitForRemovals();
         QCOMPARE(leftovers(strSite), lsAlike);
         QCOMPARE(readFile(strResources + QStringLiteral("/.murel-extract-Ab12Cd/notes.txt")), QByteArray("notes"));
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(fx.m_bOpen);
         fx.addFile(MUResource::ResourceImage, "pic.png", "pic.png", "PIC");
         const QString strSite = fx.path("place/.murel-extract-Ab12Cd");
-        QVERIFY(!exportInto(fx.editor(), *m_pBoxes, strSite));
+        QVERIFY(!exportInto(fx.pageSet(), *m_pBoxes, strSite));
         QCOMPARE(boxTexts(*m_pBoxes), QStringList{MUPrivateFolder::reservedNameMessage(".murel-extract-Ab12Cd")});
         QCOMPARE(listEntries(strSite), QStringList());
     }

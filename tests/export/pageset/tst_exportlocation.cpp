@@ -136,11 +136,10 @@ private slots:
         moved.setFileName(strOpen);
         QVERIFY(moved.open());
         QCOMPARE(QFileInfo(moved.getFileName()).canonicalFilePath(), QFileInfo(strProject).canonicalFilePath());
-        MUDesignerEditor editor;
-        editor.setDocument(&moved);
+        MUPageSet pageSet(&moved);
         OfferedExportFolderAcceptor dialogs;
         m_pBoxes->answerNext(MUPrompt::Cancel);
-        QVERIFY(editor.exportToHtml());
+        QVERIFY(pageSet.exportToHtml());
 
         QCOMPARE(dialogs.m_lsFolder.size(), 1);
         QVERIFY2(sameFolderForExportLocation(dialogs.m_lsFolder.first().strDir, fx.path(strOffered)),
@@ -194,10 +193,9 @@ private slots:
         MUDocument reopened;
         reopened.setFileName(fx.path(strOpened));
         QVERIFY(reopened.open());
-        MUDesignerEditor editor;
-        editor.setDocument(&reopened);
+        MUPageSet pageSet(&reopened);
         DialogAnswers dialogs;
-        QVERIFY(!editor.exportToHtml());
+        QVERIFY(!pageSet.exportToHtml());
         QCOMPARE(dialogs.m_lsFolder.size(), 1);
         QCOMPARE(dialogs.m_lsFolder.first().strDir, fx.path(strOffered));
     }
@@ -225,22 +223,21 @@ private slots:
         QCOMPARE(fx.doc()->getFileName(), strMoved);
 
         std::unique_ptr<MUDocument> pReopened;
-        std::unique_ptr<MUEditor> pEditor;
-        MUEditor *pExporting = fx.editor();
+        std::unique_ptr<MUPageSet> pPageSet;
+        MUPageSet *pExporting = fx.pageSet();
         if (bReopen) {
             pReopened.reset(new MUDocument);
             pReopened->setFileName(strMoved);
             QVERIFY(pReopened->open());
-            pEditor.reset(new MUDesignerEditor);
-            pEditor->setDocument(pReopened.get());
-            pExporting = pEditor.get();
+            pPageSet.reset(new MUPageSet(pReopened.get()));
+            pExporting = pPageSet.get();
         }
         DialogAnswers dialogs;
         QVERIFY(!pExporting->exportToHtml());
         QCOMPARE(dialogs.m_lsFolder.size(), 1);
         QVERIFY2(sameFolderForExportLocation(dialogs.m_lsFolder.first().strDir, fx.path("elsewhere/moved/moved_HTML5")),
                  qPrintable(dialogs.m_lsFolder.first().strDir));
-        pEditor.reset();
+        pPageSet.reset();
         pReopened.reset();
     }
 
@@ -263,11 +260,10 @@ private slots:
         MUDocument received;
         received.setFileName(strProject);
         QVERIFY(received.open());
-        MUDesignerEditor editor;
-        editor.setDocument(&received);
+        MUPageSet pageSet(&received);
         OfferedExportFolderAcceptor dialogs;
         m_pBoxes->answerNext(MUPrompt::Cancel);
-        QVERIFY(editor.exportToHtml());
+        QVERIFY(pageSet.exportToHtml());
         QCOMPARE(dialogs.m_lsFolder.size(), 1);
         QVERIFY2(sameFolderForExportLocation(dialogs.m_lsFolder.first().strDir, fx.path("project/show_HTML5")),
                  qPrintable(dialogs.m_lsFolder.first().strDir));
@@ -304,10 +300,9 @@ private slots:
             MUDocument reopened;
             reopened.setFileName(fx.path("project/show.murel"));
             QVERIFY(reopened.open());
-            MUDesignerEditor editor;
-            editor.setDocument(&reopened);
+            MUPageSet pageSet(&reopened);
             DialogAnswers dialogs;
-            QVERIFY(!editor.exportToHtml());
+            QVERIFY(!pageSet.exportToHtml());
             QCOMPARE(dialogs.m_lsFolder.size(), 1);
             QCOMPARE(dialogs.m_lsFolder.first().strDir, run.second);
             pLocations->setSettings(nullptr);
@@ -324,7 +319,7 @@ private:
         DialogAnswers dialogs;
         dialogs.m_strFolderAnswer = fx.path(strFolder);
         m_pBoxes->answerNext(MUPrompt::Cancel);
-        QVERIFY(fx.editor()->exportToHtml());
+        QVERIFY(fx.pageSet()->exportToHtml());
         QVERIFY(MurelTest::writeFile(fx.path(strFolder + "/show.html"), kOriginalPageMarker.toUtf8()));
         QVERIFY(fx.doc()->save());
         QCOMPARE(MULocationManager::getInstance()->getHistoryLocation(fx.doc(), MULocationManager::ExportHtml5Location),

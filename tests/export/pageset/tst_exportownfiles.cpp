@@ -84,7 +84,7 @@ private slots:
 
         DialogAnswers dialogs;
         dialogs.m_strFolderAnswer = fx.path(strExportTo);
-        QVERIFY(!fx.editor()->exportToHtml());
+        QVERIFY(!fx.pageSet()->exportToHtml());
 
         QCOMPARE(m_pBoxes->count(), 1);
         const MUMessageBoxRequest request = m_pBoxes->requests().first();
@@ -133,7 +133,7 @@ private slots:
         if (eWriter == Writer::Package) {
             DialogAnswers dialogs;
             dialogs.m_strSaveAnswer = strPath;
-            bWritten = fx.editor()->saveAsPackage();
+            bWritten = fx.pageSet()->saveAsPackage();
         } else {
             MUFileFailure failure;
             bWritten = fx.doc()->getResourceManager()->saveResourceAsFile(pScript, strPath, QString(), &failure);

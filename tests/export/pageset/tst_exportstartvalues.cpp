@@ -118,8 +118,8 @@ private slots:
         const QByteArray baBefore = startValuesProjectBytes(pDoc);
         const QString strMain = startValuesTimelineState(project.pMain);
         const QString strSecond = startValuesTimelineState(project.pSecond);
-        QVERIFY(fx.editor()->exportDataFile(fx.path(QStringLiteral("project/data.js")), false, false));
-        const QByteArray baJson = fx.editor()->createDocDataScript(pDoc, true, false, false).toUtf8();
+        QVERIFY(fx.pageSet()->exportDataFile(fx.path(QStringLiteral("project/data.js")), false, false));
+        const QByteArray baJson = fx.pageSet()->createDocDataScript(pDoc, true, false, false).toUtf8();
         QVERIFY(!baJson.isEmpty());
 
         QCOMPARE(startValuesProjectBytes(pDoc), baBefore);
@@ -174,7 +174,7 @@ private slots:
 
         QStringList lsWrong;
         for (bool bPreview : {false, true}) {
-            const QByteArray baData = fx.editor()->createDocDataScript(pDoc, bPreview, false, false).toUtf8();
+            const QByteArray baData = fx.pageSet()->createDocDataScript(pDoc, bPreview, false, false).toUtf8();
             const QJsonObject joData = QJsonDocument::fromJson(baData).object();
             const QJsonArray jaElements = joData["scenes"][0]["elems"].toArray();
             for (const StartTimelines::FileValue &start : lsStarts) {
@@ -214,12 +214,12 @@ private slots:
         const StartValuesProject project = buildStartValuesProject(pDoc);
         project.pSecond->setCurrentTime(nSecondTime);
         project.pMain->setCurrentTime(nMainTime);
-        const QByteArray baShown = fx.editor()->createDocDataScript(pDoc, false, false, false).toUtf8();
+        const QByteArray baShown = fx.pageSet()->createDocDataScript(pDoc, false, false, false).toUtf8();
         QVERIFY(baShown.contains("\"currentTime\":" + QByteArray::number(nMainTime)));
 
         project.pMain->setCurrentTime(0);
         QCOMPARE(project.pBox->getPositionX(), 0.0);
-        QByteArray baAtZero = fx.editor()->createDocDataScript(pDoc, false, false, false).toUtf8();
+        QByteArray baAtZero = fx.pageSet()->createDocDataScript(pDoc, false, false, false).toUtf8();
         baAtZero.replace("\"currentTime\":0", "\"currentTime\":" + QByteArray::number(nMainTime));
         QCOMPARE(baShown, baAtZero);
     }

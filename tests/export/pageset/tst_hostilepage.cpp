@@ -126,9 +126,9 @@ private slots:
         // What the resource export would put there.
         const QString strResFolder = MUDocument::getPath4Export(strFolder);
         QVERIFY(MurelTest::writeFile(strExport + "/" + strResFolder + "/" + strResource, "body{}"));
-        QVERIFY(fx.editor()->exportHtmlFile(strExport + "/" + fx.doc()->getHTML5EntryFileName(), false));
-        QVERIFY(fx.editor()->exportDataFile(strExport + "/" + fx.doc()->getHTML5DataFileName(), false, false));
-        QVERIFY(fx.editor()->exportCSSFile(strExport + "/" + fx.doc()->getHTML5CSSFileName(), false));
+        QVERIFY(fx.pageSet()->exportHtmlFile(strExport + "/" + fx.doc()->getHTML5EntryFileName(), false));
+        QVERIFY(fx.pageSet()->exportDataFile(strExport + "/" + fx.doc()->getHTML5DataFileName(), false, false));
+        QVERIFY(fx.pageSet()->exportCSSFile(strExport + "/" + fx.doc()->getHTML5CSSFileName(), false));
         QCOMPARE(m_pBoxes->count(), 0);
         QCOMPARE(QDir(strOuter).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"export"});

@@ -90,7 +90,7 @@ private slots:
                                                                  fx.path(strRemembered));
         if (bBlockDefault)
             QVERIFY(MurelTest::writeFile(fx.path("project/show_HTML5"), "a file"));
-        QVERIFY(!fx.editor()->exportToHtml());
+        QVERIFY(!fx.pageSet()->exportToHtml());
         QCOMPARE(dialogs.m_lsFolder.size(), 1);
         const IFileDialogProvider::FolderRequest request = dialogs.m_lsFolder.first();
         QCOMPARE(request.strCaption, QStringLiteral("Export Project To HTML5"));
@@ -137,7 +137,7 @@ private slots:
         });
         poll.start();
         m_pBoxes->answerNext(MUPrompt::Cancel);
-        QCOMPARE(fx.editor()->exportToHtml(), bExport);
+        QCOMPARE(fx.pageSet()->exportToHtml(), bExport);
         QVERIFY(!bMadeWhileAsking);
         QCOMPARE(QDir(strShownDir).canonicalPath(), QDir(fx.path("project")).canonicalPath());
         QCOMPARE(strShownName, QStringLiteral("show_HTML5"));
@@ -150,7 +150,7 @@ private slots:
         ExportFixture fx;
         DialogAnswers dialogs;
         QVERIFY(QDir(fx.resourceFolder()).removeRecursively());
-        QVERIFY(!fx.editor()->exportToHtml());
+        QVERIFY(!fx.pageSet()->exportToHtml());
         QCOMPARE(boxTexts(*m_pBoxes), QStringList{kFolderError});
         QVERIFY(dialogs.m_lsFolder.isEmpty());
         QVERIFY(!QFileInfo::exists(fx.resourceFolder()));
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(MurelTest::writeFile(fx.path("out/show.html"), "old page"));
         fx.addFile(MUResource::ResourceImage, "pic.png", "pic_1.png", "PIC");
         m_pBoxes->answerNext(MUPrompt::Cancel);
-        QVERIFY(fx.editor()->exportToHtml());
+        QVERIFY(fx.pageSet()->exportToHtml());
         QCOMPARE(listTree(fx.path("out")),
                  QStringList({"keep.txt", "muplayer.js", "resources/pic.png", "show.css", "show.html", "show.js"}));
         QCOMPARE(readFile(fx.path("out/keep.txt")), QByteArray("mine"));
@@ -193,7 +193,7 @@ private slots:
         dialogs.m_strFolderAnswer = fx.path("out");
         QDir().mkpath(fx.path("out"));
         m_pBoxes->answerNext(MUPrompt::Button(nAnswer));
-        QVERIFY(fx.editor()->exportToHtml());
+        QVERIFY(fx.pageSet()->exportToHtml());
         QCOMPARE(m_pBoxes->count(), 1);
         const MUMessageBoxRequest &request = m_pBoxes->requests().first();
         QCOMPARE(request.m_strTitle, QStringLiteral("Export to HTML5"));
@@ -219,7 +219,7 @@ private slots:
         MurelTest::writeFile(fx.path("out/notes.txt"), "the author's");
         fx.doc()->setEmbedSystemFonts(true);
         fx.addFile(MUResource::ResourceImage, "gone.png", "gone.png", QByteArray());
-        QVERIFY(!fx.editor()->exportToHtml());
+        QVERIFY(!fx.pageSet()->exportToHtml());
         QCOMPARE(boxTexts(*m_pBoxes), QStringList{"Error while exporting resource files."});
         QCOMPARE(m_pBoxes->requests().first().m_strDetailedText,
                  fx.path("project/show_res/gone.png") + "\n" + qt_error_string(ENOENT));
@@ -241,7 +241,7 @@ private slots:
         fx.doc()->getSceneManager()->getScenes().first()->addElement(pText, -1, nullptr);
         m_pBoxes->answerNext(MUPrompt::Ok);
         m_pBoxes->answerNext(MUPrompt::Cancel);
-        QVERIFY(fx.editor()->exportToHtml());
+        QVERIFY(fx.pageSet()->exportToHtml());
         const QStringList lsTexts = boxTexts(*m_pBoxes);
         QCOMPARE(lsTexts.size(), 2);
         QVERIFY2(lsTexts.first().contains("No Such Family Qx"), qPrintable(lsTexts.first()));
@@ -262,7 +262,7 @@ private slots:
         pWidget->setSrcHTML(QStringLiteral("<p>a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00) + QStringLiteral("c")
                             + strPair + QStringLiteral("</p>"));
         fx.doc()->getSceneManager()->getScenes().first()->addElement(pWidget, -1, nullptr);
-        QVERIFY(exportInto(fx.editor(), *m_pBoxes, fx.path("out")));
+        QVERIFY(exportInto(fx.pageSet(), *m_pBoxes, fx.path("out")));
         const QByteArray baScript = readFile(fx.path("out/show.js"));
         QTextCodec::ConverterState state;
         const QString strScript = QTextCodec::codecForName("UTF-8")->toUnicode(baScript.constData(), baScript.size(), &state);
@@ -311,7 +311,7 @@ private slots:
         pRich->setInnerHtml(strRich);
         pScene->addElement(pRich, -1, nullptr);
 
-        QVERIFY(exportInto(fx.editor(), *m_pBoxes, fx.path("first")));
+        QVERIFY(exportInto(fx.pageSet(), *m_pBoxes, fx.path("first")));
         const QMap<QString, QByteArray> mapFirst = folderBytes(fx.path("first"));
         const QByteArray baAll = QStringList(mapFirst.keys()).join('\n').toUtf8() + mapFirst.values().join('\n');
         QVERIFY2(baAll.contains("Kind Hand', cursive"), baAll.left(4000).constData());
@@ -347,7 +347,7 @@ private slots:
         QVERIFY2(catalogue.isLastRequestSucceeded(), qPrintable(catalogue.getLastError()));
         QCOMPARE(catalogue.getFontInfoList().size(), lsFamilies.size());
 
-        QVERIFY(exportInto(fx.editor(), *m_pBoxes, fx.path("second")));
+        QVERIFY(exportInto(fx.pageSet(), *m_pBoxes, fx.path("second")));
         const QMap<QString, QByteArray> mapSecond = folderBytes(fx.path("second"));
         QCOMPARE(mapSecond.keys(), mapFirst.keys());
         for (auto it = mapFirst.cbegin(); it != mapFirst.cend(); ++it)
@@ -358,9 +358,9 @@ private slots:
     {
         ExportFixture fx;
         QDir().mkpath(fx.path("taken/muplayer.js"));
-        QVERIFY(!fx.editor()->exportPlayerFile(fx.path("taken/muplayer.js")));
+        QVERIFY(!fx.pageSet()->exportPlayerFile(fx.path("taken/muplayer.js")));
         QVERIFY(QFile::remove(fx.path("host/resources/canvas/player/muplayer.js")));
-        QVERIFY(!fx.editor()->exportPlayerFile(fx.path("muplayer.js")));
+        QVERIFY(!fx.pageSet()->exportPlayerFile(fx.path("muplayer.js")));
         QCOMPARE(boxTexts(*m_pBoxes),
                  QStringList({"Cannot copy player file.", "Player file is undefined or inaccessible."}));
     }
@@ -394,7 +394,7 @@ private slots:
         ExportFixture fx;
         DialogAnswers dialogs;
         MULocationManager::getInstance()->setHistoryLocation(MULocationManager::PackageLocation, fx.path("packs"));
-        QVERIFY(!fx.editor()->saveAsPackage());
+        QVERIFY(!fx.pageSet()->saveAsPackage());
         QCOMPARE(dialogs.m_lsSave.size(), 1);
         QCOMPARE(dialogs.m_lsSave.first(),
                  QStringList({"Save as Package", fx.path("project/show.murelpack"), "Murel Package File (*.murelpack)"}));
@@ -431,7 +431,7 @@ private slots:
         MULocationManager::getInstance()->setHistoryLocation(MULocationManager::PackageLocation, fx.path("packs"));
         DialogAnswers dialogs;
         dialogs.m_strSaveAnswer = fx.path(strAnswer);
-        QVERIFY(fx.editor()->saveAsPackage());
+        QVERIFY(fx.pageSet()->saveAsPackage());
         QVERIFY(QFileInfo(fx.path(strWritten)).isFile());
         // Nothing but the package lands in the chosen folder.
         QCOMPARE(listTree(QFileInfo(fx.path(strWritten)).path()), QStringList{QFileInfo(strWritten).fileName()});
@@ -469,7 +469,7 @@ private slots:
         dialogs.m_strSaveAnswer = fx.path("packs/Trick.murel");
         m_pBoxes->answerNext(MUPrompt::Button(nAnswer));
         const bool bReplace = nAnswer == int(MUPrompt::Yes);
-        QCOMPARE(fx.editor()->saveAsPackage(), bReplace);
+        QCOMPARE(fx.pageSet()->saveAsPackage(), bReplace);
         QCOMPARE(m_pBoxes->requests().value(0).m_eKind, MUMessageBoxRequest::Question);
         QVERIFY2(m_pBoxes->requests().value(0).m_strText.contains(QDir::toNativeSeparators(strOld)),
                  qPrintable(m_pBoxes->requests().value(0).m_strText));
@@ -488,7 +488,7 @@ private slots:
         const QString strTarget = fx.path("blocked/show.murelpack");
         DialogAnswers dialogs;
         dialogs.m_strSaveAnswer = strTarget;
-        QVERIFY(!fx.editor()->saveAsPackage());
+        QVERIFY(!fx.pageSet()->saveAsPackage());
         QCOMPARE(boxTexts(*m_pBoxes), QStringList{"Cannot create package file."});
         const MUMessageBoxRequest request = m_pBoxes->requests().first();
         QCOMPARE(request.m_eKind, MUMessageBoxRequest::Warning);

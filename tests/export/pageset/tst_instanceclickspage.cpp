@@ -163,7 +163,7 @@ private slots:
         dialogs.m_strFolderAnswer = fx.path("out");
         QVERIFY(QDir().mkpath(dialogs.m_strFolderAnswer));
         boxes.answerNext(MUPrompt::Cancel); // no preview afterwards
-        QVERIFY(fx.editor()->exportToHtml());
+        QVERIFY(fx.pageSet()->exportToHtml());
 
         QString strError;
         const QJsonObject jo = runInstanceClicksPage(fx.m_pDir->path(), fx.path("out/show.html"), &strError);

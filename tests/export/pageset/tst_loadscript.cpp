@@ -34,13 +34,13 @@ private slots:
         fx.doc()->setAutoplay(true);
         fx.doc()->setAlignment(132);
         fx.doc()->setAutoFit(true);
-        QCOMPARE(fx.editor()->createLoadScript(false),
+        QCOMPARE(fx.pageSet()->createLoadScript(false),
                  QStringLiteral("(function(Murel) {\n\tvar li = {\"color\":\"#2090e6\",\"density\":9,\"diameter\":60,"
                                 "\"range\":1,\"shape\":\"oval\",\"speed\":1};\n\tMurel.openDoc('show.js', 'abcdefgh', "
                                 "{paused:false, preloaderOptions: li, center: 'both', autofit: true});})(OrvikMurel);"));
         fx.doc()->setAutoplay(false);
         fx.doc()->setAutoFit(false);
-        QVERIFY(fx.editor()->createLoadScript(true).endsWith(
+        QVERIFY(fx.pageSet()->createLoadScript(true).endsWith(
             "Murel.openDoc('show.js', 'abcdefgh', {paused:true, preloaderOptions: li, center: 'both'});})(OrvikMurel);"));
     }
 
@@ -59,10 +59,10 @@ private slots:
     {
         QFETCH(int, nAlign);
         QFETCH(QString, strWord);
-        QCOMPARE(MUEditor::convertAlignToString(nAlign), strWord);
+        QCOMPARE(MUPageSet::convertAlignToString(nAlign), strWord);
         PageSetFixture fx;
         fx.doc()->setAlignment(nAlign);
-        QVERIFY(fx.editor()->createLoadScript(false).contains(QStringLiteral("center: '%1'").arg(strWord)));
+        QVERIFY(fx.pageSet()->createLoadScript(false).contains(QStringLiteral("center: '%1'").arg(strWord)));
     }
 
     void editingThePreloaderItself()
@@ -75,9 +75,8 @@ private slots:
         preloader.setContainerID("prelo");
         preloader.setAlignment(4);
         preloader.setAutoplay(false);
-        MUDesignerEditor editor;
-        editor.setDocument(&preloader);
-        QCOMPARE(editor.createLoadScript(false),
+        MUPageSet pageSet(&preloader);
+        QCOMPARE(pageSet.createLoadScript(false),
                  QStringLiteral("(function(Murel) {\n\tMurel.openDoc('preloader.js', 'prelo', "
                                 "{paused:true, center:'horizontal'});\n})(OrvikMurel);"));
     }
@@ -91,8 +90,8 @@ private slots:
         pPreloader->setUseLoadingIndicator(false);
         fx.doc()->setAlignment(0);
         fx.addFunction("spin", {"n"}, "return n;", pPreloader.get());
-        const QString strJson = fx.editor()->createDocDataScript(pPreloader.get(), true, false, true);
-        QCOMPARE(fx.editor()->createLoadScript(true),
+        const QString strJson = fx.pageSet()->createDocDataScript(pPreloader.get(), true, false, true);
+        QCOMPARE(fx.pageSet()->createLoadScript(true),
                  QStringLiteral("(function(Murel) {\n\tpreloaderDocData = ") + strJson
                      + QStringLiteral(";\n\tvar A=1;\n\tvar B=2;\n\tvar f = [];\n\tvar spin = function spin(n) {"
                                       "\n\treturn n;\n\t};\n\tf.push([1, \"spin\", spin]);\n\tpreloaderDocData.f = f;"
@@ -101,7 +100,7 @@ private slots:
         QVERIFY(strJson.contains("\"resourceFolder\":\"preloader_resources\""));
 
         pPreloader->setUseLoadingIndicator(true);
-        QVERIFY(fx.editor()->createLoadScript(false).contains(
+        QVERIFY(fx.pageSet()->createLoadScript(false).contains(
             "\n\tpreloaderDocData.li = {\"color\":\"#2090e6\",\"density\":9,\"diameter\":60,\"range\":1,"
             "\"shape\":\"oval\",\"speed\":1};\n\tMurel.openDoc("));
         fx.doc()->setPreloaderDoc(nullptr);
@@ -114,7 +113,7 @@ private slots:
         fx.doc()->setAlignment(0);
         // A file where the preloader's folder should go.
         QVERIFY(MurelTest::writeFile(fx.doc()->getResourceFolderPath() + "/preloader", "x"));
-        QCOMPARE(fx.editor()->createLoadScript(false),
+        QCOMPARE(fx.pageSet()->createLoadScript(false),
                  QStringLiteral("(function(Murel) {\n\tpreloaderDocData = {};\n\tMurel.openDoc('show.js', 'abcdefgh', "
                                 "{paused:false, preloaderDoc: preloaderDocData, center: 'none'});})(OrvikMurel);"));
     }
@@ -123,7 +122,7 @@ private slots:
     {
         PageSetFixture fx("it's");
         fx.doc()->setContainerID("x\"y'</script>");
-        const QString strScript = fx.editor()->createLoadScript(false);
+        const QString strScript = fx.pageSet()->createLoadScript(false);
         QVERIFY(strScript.contains("Murel.openDoc('it\\'s.js', 'x\\\"y\\'<\\/script>', {"));
     }
 
@@ -134,7 +133,7 @@ private slots:
         QVERIFY(pPreloader);
         pPreloader->setTitle("unused");
         fx.addFunction("say", {}, "return '</SCRIPT><script>alert(1)</script><!--';", pPreloader.get());
-        const QString strScript = fx.editor()->createLoadScript(false);
+        const QString strScript = fx.pageSet()->createLoadScript(false);
         QVERIFY(!strScript.contains("</script", Qt::CaseInsensitive));
         QVERIFY(!strScript.contains("<!--"));
         QVERIFY(strScript.contains("return '<\\/SCRIPT><script>alert(1)<\\/script><\\!--';"));
@@ -143,10 +142,10 @@ private slots:
 
     void noDocumentNoScript()
     {
-        MUDesignerEditor editor;
-        QCOMPARE(editor.createLoadScript(false), QString());
-        QCOMPARE(editor.getCSSContent(true), QString());
-        QVERIFY(!editor.exportHtmlFile(MurelTest::tempRoot() + "/none.html", false));
+        MUPageSet pageSet(nullptr);
+        QCOMPARE(pageSet.createLoadScript(false), QString());
+        QCOMPARE(pageSet.getCSSContent(true), QString());
+        QVERIFY(!pageSet.exportHtmlFile(MurelTest::tempRoot() + "/none.html", false));
         QCOMPARE(m_pBoxes->count(), 0);
     }
 

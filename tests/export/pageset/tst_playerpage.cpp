@@ -254,8 +254,8 @@ private slots:
         dialogs.m_strFolderAnswer = fx.path("out");
         QVERIFY(QDir().mkpath(dialogs.m_strFolderAnswer));
         m_pBoxes->answerNext(MUPrompt::Cancel);
-        QVERIFY(fx.editor()->exportToHtml());
-        QVERIFY(fx.editor()->previewProject(false));
+        QVERIFY(fx.pageSet()->exportToHtml());
+        QVERIFY(fx.pageSet()->previewProject(false));
         QCOMPARE(fx.m_lsUrls.size(), 1);
         const QJsonObject joBase = sceneBoxes(pScene, kBase);
 
@@ -283,7 +283,7 @@ private slots:
         dialogs.m_strFolderAnswer = fx.path("responsive");
         QVERIFY(QDir().mkpath(dialogs.m_strFolderAnswer));
         m_pBoxes->answerNext(MUPrompt::Cancel);
-        QVERIFY(fx.editor()->exportToHtml());
+        QVERIFY(fx.pageSet()->exportToHtml());
         QVERIFY(MurelTest::readFile(fx.path("responsive/sample.js")).contains("\"or\""));
 
         const QString strArtifacts = qEnvironmentVariable("MUREL_ARTIFACTS_DIR");

@@ -147,7 +147,7 @@ private slots:
         ExportFixture fx(QStringLiteral("My Data/Show.murel"));
         QVERIFY(fx.m_bOpen);
         fx.addFile(MUResource::ResourceImage, "pic.png", "pic.png", "PNGBYTES");
-        QVERIFY(fx.editor()->previewProject(false));
+        QVERIFY(fx.pageSet()->previewProject(false));
         QCOMPARE(m_pBoxes->count(), 0);
 
         const QString strPreview = fx.path("My Data/Show_res/preview");
@@ -197,8 +197,8 @@ private slots:
         QTcpServer blocker;
         blocker.listen(QHostAddress::LocalHost, 8080); // taken by us or by someone else
         ExportFixture fx;
-        QVERIFY(fx.editor()->previewProject(false));
-        QVERIFY(fx.editor()->previewProject(true));
+        QVERIFY(fx.pageSet()->previewProject(false));
+        QVERIFY(fx.pageSet()->previewProject(true));
         QCOMPARE(fx.m_lsUrls.size(), 2);
         const int nPort = fx.previewPage(0).port();
         QVERIFY(nPort != 8080);
@@ -211,11 +211,11 @@ private slots:
     {
         ExportFixture fx(QStringLiteral("project/show.murel"), 2);
         const QString strPreview = fx.resourceFolder() + "/preview/";
-        QVERIFY(fx.editor()->previewProject(false));
+        QVERIFY(fx.pageSet()->previewProject(false));
         QMap<QString, QByteArray> mapProject;
         for (const QString &strName : MurelTest::listTree(strPreview))
             mapProject.insert(strName, readFile(strPreview + strName));
-        QVERIFY(fx.editor()->previewProject(true));
+        QVERIFY(fx.pageSet()->previewProject(true));
         QCOMPARE(MurelTest::listTree(strPreview), mapProject.keys());
         for (const QString &strName : mapProject.keys()) {
             const bool bSame = readFile(strPreview + strName) == mapProject.value(strName);
@@ -227,13 +227,13 @@ private slots:
     {
         ExportFixture fx;
         QVERIFY(QDir(fx.resourceFolder()).removeRecursively());
-        QVERIFY(fx.editor()->previewProject(false));
+        QVERIFY(fx.pageSet()->previewProject(false));
         QVERIFY(QFileInfo(fx.resourceFolder() + "/preview/show.html").isFile());
         QCOMPARE(get(fx.previewPage(0)).nStatus, 200);
         // A resource added later is served from the next preview on.
         fx.addFile(MUResource::ResourceImage, "later.png", "later.png", "LATER");
         QCOMPARE(get(sibling(fx.previewPage(0), "resources/later.png")).nStatus, 404);
-        QVERIFY(fx.editor()->previewProject(false));
+        QVERIFY(fx.pageSet()->previewProject(false));
         const Answer answer = get(sibling(fx.previewPage(), "resources/later.png"));
         QCOMPARE(answer.nStatus, 200);
         QCOMPARE(answer.baBody, QByteArray("LATER"));
@@ -253,7 +253,7 @@ private slots:
         QVERIFY(MurelTest::writeFile(fx.resourceFolder() + "/notes.txt", "UNLISTED"));
         QVERIFY(MurelTest::writeFile(fx.resourceFolder() + "/sub/deep.txt", "UNLISTED"));
         QVERIFY(MurelTest::writeFile(fx.resourceFolder() + "/preview/old.txt", "UNLISTED"));
-        QVERIFY(fx.editor()->previewProject(false));
+        QVERIFY(fx.pageSet()->previewProject(false));
         QCOMPARE(fx.m_lsUrls.size(), 1);
         const QUrl page = fx.previewPage(0);
         const QString strPreview = fx.resourceFolder() + "/preview/";
@@ -298,15 +298,15 @@ private slots:
         fx.addFile(MUResource::ResourceImage, "spin", "spin_1.png", "SPIN", pPreloader);
         fx.addFile(MUResource::ResourceAudio, "Spin Sound", "spin_2.ogg", "SPINOGG", pPreloader);
 
-        QVERIFY(exportInto(fx.editor(), *m_pBoxes, fx.path("out")));
-        QVERIFY(fx.editor()->previewProject(false));
+        QVERIFY(exportInto(fx.pageSet(), *m_pBoxes, fx.path("out")));
+        QVERIFY(fx.pageSet()->previewProject(false));
         const QUrl page = fx.previewPage();
 
         QStringList lsFiles;
         for (const bool bPreloader : {false, true}) {
             MUDocument *pDocument = bPreloader ? pPreloader : fx.doc();
-            const QJsonObject joExport = objectFrom(fx.editor()->createDocDataScript(pDocument, false, false, bPreloader));
-            const QJsonObject joPreview = objectFrom(fx.editor()->createDocDataScript(pDocument, true, false, bPreloader));
+            const QJsonObject joExport = objectFrom(fx.pageSet()->createDocDataScript(pDocument, false, false, bPreloader));
+            const QJsonObject joPreview = objectFrom(fx.pageSet()->createDocDataScript(pDocument, true, false, bPreloader));
             QCOMPARE(joPreview.value("resourceFolder"), joExport.value("resourceFolder"));
             QCOMPARE(joPreview.value("resources"), joExport.value("resources"));
             lsFiles << filesNamedByData(joPreview);
@@ -372,7 +372,7 @@ private slots:
         const QString strLinkTarget = strTarget == "/" ? strTarget : QString(strTarget).replace("HOME", strHome);
         QVERIFY(QFile::link(strLinkTarget, strLinkPath));
 
-        QCOMPARE(fx.editor()->previewProject(false), bPreviews);
+        QCOMPARE(fx.pageSet()->previewProject(false), bPreviews);
         // Nothing outside the project folder was written.
         QCOMPARE(previewTreeSnapshot(strHome), mapHome);
         QCOMPARE(QDir("/").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), lsRootBefore);
@@ -412,7 +412,7 @@ private slots:
     void previewAddressesNeedTheProjectSecret()
     {
         ExportFixture fx;
-        QVERIFY(fx.editor()->previewProject(false));
+        QVERIFY(fx.pageSet()->previewProject(false));
         QCOMPARE(fx.m_lsUrls.size(), 1);
         const QUrl page = fx.previewPage(0);
         const QString strFile = QFileInfo(fx.resourceFolder() + "/preview/show.js").absoluteFilePath();
@@ -443,7 +443,7 @@ private slots:
 
         // The next run of the server has secrets of its own.
         MUHttpServer::destroyInstance();
-        QVERIFY(fx.editor()->previewProject(false));
+        QVERIFY(fx.pageSet()->previewProject(false));
         QCOMPARE(fx.m_lsUrls.size(), 2);
         const QUrl next = fx.previewPage();
         QVERIFY(next.path().section('/', 1, 1) != strSecret);
@@ -456,8 +456,8 @@ private slots:
     void theLauncherIsGivenAPrivatePageThatForwards()
     {
         ExportFixture fx;
-        QVERIFY(fx.editor()->previewProject(false));
-        QVERIFY(fx.editor()->previewProject(true));
+        QVERIFY(fx.pageSet()->previewProject(false));
+        QVERIFY(fx.pageSet()->previewProject(true));
         QCOMPARE(fx.m_lsUrls.size(), 2);
         const QString strSecret = MUHttpServer::getInstance()->folderSecret(fx.resourceFolder());
         QCOMPARE(strSecret.size(), 32);
@@ -500,11 +500,11 @@ private slots:
     {
         ExportFixture first(QStringLiteral("first/show.murel"));
         first.addFile(MUResource::ResourceImage, "pic.png", "pic.png", "FIRST PICTURE");
-        QVERIFY(first.editor()->previewProject(false));
+        QVERIFY(first.pageSet()->previewProject(false));
         const QUrl firstPage = first.previewPage();
         ExportFixture second(QStringLiteral("second/other.murel"));
         second.addFile(MUResource::ResourceImage, "pic.png", "pic.png", "SECOND PICTURE");
-        QVERIFY(second.editor()->previewProject(false));
+        QVERIFY(second.pageSet()->previewProject(false));
         const QUrl secondPage = second.previewPage();
         const QString strFirstSecret = firstPage.path().section('/', 1, 1);
         const QString strSecondSecret = secondPage.path().section('/', 1, 1);
@@ -553,7 +553,7 @@ private slots:
         QFETCH(QString, strText);
         ExportFixture fx;
         fx.m_bOpenerWorks = false;
-        QVERIFY(fx.editor()->previewProject(bCurrentScene));
+        QVERIFY(fx.pageSet()->previewProject(bCurrentScene));
         QCOMPARE(boxTexts(*m_pBoxes), QStringList{strText});
         QCOMPARE(m_pBoxes->requests().first().m_strTitle, QStringLiteral("Murel"));
     }
@@ -574,8 +574,8 @@ private slots:
         dialogs.m_strFolderAnswer = fx.path("out");
         QVERIFY(QDir().mkpath(dialogs.m_strFolderAnswer));
         m_pBoxes->answerNext(MUPrompt::Cancel);
-        QVERIFY(fx.editor()->exportToHtml());
-        QVERIFY(fx.editor()->previewProject(false));
+        QVERIFY(fx.pageSet()->exportToHtml());
+        QVERIFY(fx.pageSet()->previewProject(false));
 
         const QString strScript = qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web/test-support/openpage.mjs";
         const QStringList lsPages{QUrl::fromLocalFile(fx.path("out/show.html")).toString(),
@@ -602,7 +602,7 @@ private slots:
         if (strNode.isEmpty() || QStandardPaths::findExecutable("chromium").isEmpty() || !QFile::exists(strPlayer))
             QSKIP("node, chromium or the player bundle is missing");
         ExportFixture first(QStringLiteral("first/show.murel"));
-        QVERIFY(first.editor()->previewProject(false));
+        QVERIFY(first.pageSet()->previewProject(false));
         const QUrl firstData = sibling(first.previewPage(), "show.js");
         const QString strFirstPath = firstData.path(QUrl::FullyEncoded).section('/', 2);
 
@@ -626,7 +626,7 @@ private slots:
                                    "});\n";
         QVERIFY(MurelTest::writeFile(second.resourceFolder() + "/probe.js", baProbe));
         second.doc()->getResourceManager()->addResource(pProbe);
-        QVERIFY(second.editor()->previewProject(false));
+        QVERIFY(second.pageSet()->previewProject(false));
         QVERIFY(readFile(second.resourceFolder() + "/preview/other.html").contains("probe.js"));
 
         const QString strCrossSite = second.path("elsewhere.html");
@@ -679,10 +679,10 @@ private slots:
 
         ExportFixture first(QStringLiteral("alice-private/first/show.murel"));
         addScript(first, "probe.js", siteProbeScript("first"));
-        QVERIFY(first.editor()->previewProject(false));
+        QVERIFY(first.pageSet()->previewProject(false));
         ExportFixture second(QStringLiteral("alice-private/second/other.murel"));
         addScript(second, "probe.js", siteProbeScript("second"));
-        QVERIFY(second.editor()->previewProject(false));
+        QVERIFY(second.pageSet()->previewProject(false));
         QVERIFY(MurelTest::readFile(first.resourceFolder() + "/preview/show.html").contains("probe.js"));
         // Another local web app on another port.
         LoopbackHttpServer third;

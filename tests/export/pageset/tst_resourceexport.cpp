@@ -64,7 +64,7 @@ private slots:
         MUResource *pDeleted = fx.addFile(MUResource::ResourceImage, "old.png", "old.png", "OLD");
         pDeleted->setDeleted(true);
 
-        QVERIFY(fx.editor()->exportResources(QDir(fx.path("out"))));
+        QVERIFY(fx.pageSet()->exportResources(QDir(fx.path("out"))));
         QCOMPARE(listTree(fx.path("out")), QStringList({"resources/Song.MP3", "resources/app.js",
                                                          "resources/clip.mp4", "resources/clip.mp4.webm",
                                                          "resources/pic.png"}));
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(readFile(fx.path("out/resources/clip.mp4")), QByteArray("MP4"));
         QCOMPARE(m_pBoxes->count(), 0);
         // The page looks for the files under the names they were copied as.
-        const QString strData = fx.editor()->createDocDataScript(fx.doc(), false, false, false);
+        const QString strData = fx.pageSet()->createDocDataScript(fx.doc(), false, false, false);
         QVERIFY(strData.contains("[\"clip.mp4\",\"clip.mp4.webm\"]"));
     }
 
@@ -98,7 +98,7 @@ private slots:
         else
             fx.addFile(MUResource::ResourceImage, "pic.png", "pic.png", "PNG");
         QDir().mkpath(fx.path("outer/export"));
-        QVERIFY(fx.editor()->exportResources(QDir(fx.path("outer/export"))));
+        QVERIFY(fx.pageSet()->exportResources(QDir(fx.path("outer/export"))));
         QCOMPARE(listTree(fx.path("outer")), QStringList(lsTree.replaceInStrings(QRegularExpression("^"), "export/")));
         QCOMPARE(QFileInfo::exists(fx.path("outer/export/resources")), !bSymbolsOnly && strFolder == "resources");
     }
@@ -131,7 +131,7 @@ private slots:
                 strLabel = pDialog->labelText();
             }
         });
-        QVERIFY(fx.editor()->exportResources(QDir(fx.path("out"))));
+        QVERIFY(fx.pageSet()->exportResources(QDir(fx.path("out"))));
         QCOMPARE(bSeen, bShown);
         if (bShown)
             QCOMPARE(strLabel, QStringLiteral("Exporting to HTML5..."));
@@ -154,7 +154,7 @@ private slots:
             pDialog->findChild<QPushButton *>()->click();
             return true;
         });
-        QVERIFY(!fx.editor()->exportResources(QDir(fx.path("out"))));
+        QVERIFY(!fx.pageSet()->exportResources(QDir(fx.path("out"))));
         QVERIFY(hold.held());
         QVERIFY2(!hold.onMainThread(), "the copy ran off the main thread");
         QCOMPARE(nBlocks, 1);
@@ -168,7 +168,7 @@ private slots:
         fx.addFile(MUResource::ResourceImage, "a.png", "a.png", "A");
         fx.addFile(MUResource::ResourceImage, "gone.png", "gone.png", QByteArray());
         fx.addFile(MUResource::ResourceImage, "c.png", "c.png", "C");
-        QVERIFY(!fx.editor()->exportResources(QDir(fx.path("out"))));
+        QVERIFY(!fx.pageSet()->exportResources(QDir(fx.path("out"))));
         QCOMPARE(listTree(fx.path("out")), QStringList({"resources/a.png", "resources/c.png"}));
         QCOMPARE(boxTexts(*m_pBoxes), QStringList{"Error while exporting resource files."});
     }
@@ -199,7 +199,7 @@ private slots:
         MUDocument *pPreloader = fx.doc()->getPreloaderDoc();
         fx.addFile(MUResource::ResourceImage, "spin.png", "spin.png", bMissingFile ? QByteArray() : "SPIN", pPreloader);
         fx.addFile(MUResource::ResourceFont, "f.ttf", "f.ttf", "TTF", pPreloader);
-        QCOMPARE(fx.editor()->exportResources(QDir(fx.path("out"))), bResult);
+        QCOMPARE(fx.pageSet()->exportResources(QDir(fx.path("out"))), bResult);
         QCOMPARE(listTree(fx.path("out")), lsTree);
         QCOMPARE(boxTexts(*m_pBoxes), lsBoxes);
     }
@@ -208,7 +208,7 @@ private slots:
     {
         ExportFixture fx;
         QVERIFY(!fx.doc()->getPreloaderDoc());
-        QVERIFY(fx.editor()->exportResources(QDir(fx.path("out"))));
+        QVERIFY(fx.pageSet()->exportResources(QDir(fx.path("out"))));
         QVERIFY(fx.doc()->getPreloaderDoc());
         QCOMPARE(listTree(fx.path("out")), QStringList());
     }
@@ -219,7 +219,7 @@ private slots:
         fx.doc()->setLoaderType(MU::PreloaderDocument);
         QVERIFY(MurelTest::writeFile(fx.resourceFolder() + "/preloader", "in the way"));
         fx.addFile(MUResource::ResourceImage, "pic.png", "pic.png", "PNG");
-        QVERIFY(!fx.editor()->exportResources(QDir(fx.path("out"))));
+        QVERIFY(!fx.pageSet()->exportResources(QDir(fx.path("out"))));
         QCOMPARE(boxTexts(*m_pBoxes), QStringList{"Cannot prepare the preloader document."});
         QCOMPARE(listTree(fx.path("out")), QStringList());
     }
@@ -236,9 +236,9 @@ private slots:
         QVERIFY(MurelTest::writeFile(strExport + "/out/mine.woff", "MINE"));
         fx.doc()->setEmbedSystemFonts(true);
         addText(fx.doc(), "../x", false, false);
-        QVERIFY(fx.editor()->exportDataFile(fx.path("data.js"), false, false));
-        QVERIFY(fx.editor()->exportResources(QDir(strExport)));
-        fx.editor()->exportFonts(QDir(strExport));
+        QVERIFY(fx.pageSet()->exportDataFile(fx.path("data.js"), false, false));
+        QVERIFY(fx.pageSet()->exportResources(QDir(strExport)));
+        fx.pageSet()->exportFonts(QDir(strExport));
         const QStringList lsTree = listTree(fx.path("outer"));
         QVERIFY(lsTree.contains("export/out/.._.._evil.mp4"));
         QVERIFY(lsTree.contains("export/out/mine.woff"));
@@ -254,7 +254,7 @@ private slots:
         ExportFixture fx;
         fx.addFile(MUResource::ResourceImage, "pic.png", "pic.png", "PIC");
         fx.doc()->setResFolderHTML5Output("show_res");
-        QVERIFY(!fx.editor()->exportResources(QDir(fx.path("project"))));
+        QVERIFY(!fx.pageSet()->exportResources(QDir(fx.path("project"))));
         QCOMPARE(m_pBoxes->count(), 1);
         QVERIFY(m_pBoxes->requests().first().m_strText.startsWith("Cannot export into the project's resource folder"));
         QCOMPARE(readFile(fx.resourceFolder() + "/pic.png"), QByteArray("PIC"));
@@ -264,7 +264,7 @@ private slots:
         dialogs.m_strFolderAnswer = fx.resourceFolder();
         m_pBoxes->clear();
         const QStringList lsBefore = listTree(fx.resourceFolder());
-        QVERIFY(!fx.editor()->exportToHtml());
+        QVERIFY(!fx.pageSet()->exportToHtml());
         QCOMPARE(m_pBoxes->count(), 1);
         QCOMPARE(listTree(fx.resourceFolder()), lsBefore);
     }
@@ -332,16 +332,16 @@ private slots:
         fx.doc()->setResFolderHTML5Output(strFolder);
         addText(fx.doc(), "DejaVu Sans", true, false);
         QVERIFY(QDir().mkpath(fx.path("out")));
-        QVERIFY(fx.editor()->exportDataFile(fx.path("out/show.js"), false, false));
+        QVERIFY(fx.pageSet()->exportDataFile(fx.path("out/show.js"), false, false));
         if (!QFileInfo::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"))
             QSKIP("fonts-dejavu-core is missing");
-        QVERIFY(fx.editor()->exportFonts(QDir(fx.path("out"))));
-        QCOMPARE(fx.editor()->getSystemFonts(),
+        QVERIFY(fx.pageSet()->exportFonts(QDir(fx.path("out"))));
+        QCOMPARE(fx.pageSet()->getSystemFonts(),
                  QStringLiteral("@font-face{\n    font-family: 'DejaVu Sans';\n    font-style: normal;\n"
                                 "    font-weight: 700;\n    src: local('DejaVu Sans Bold'),\n"
                                 "         url('%1');\n}\n").arg(strUrl));
-        QVERIFY(fx.editor()->exportCSSFile(fx.path("out/show.css"), false));
-        QVERIFY(readFile(fx.path("out/show.css")).contains(fx.editor()->getSystemFonts().toUtf8()));
+        QVERIFY(fx.pageSet()->exportCSSFile(fx.path("out/show.css"), false));
+        QVERIFY(readFile(fx.path("out/show.css")).contains(fx.pageSet()->getSystemFonts().toUtf8()));
         // Debian's python, which python3-fonttools serves.
         const QString strPython = QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
                                                                          : QStandardPaths::findExecutable("python3");
@@ -381,9 +381,9 @@ private slots:
         fx.doc()->setEmbedSystemFonts(true);
         addText(fx.doc(), family, bold, italic);
         QVERIFY(QDir().mkpath(fx.path("out")));
-        QVERIFY(fx.editor()->exportDataFile(fx.path("out/show.js"), false, false));
-        QVERIFY(fx.editor()->exportFonts(QDir(fx.path("out"))));
-        QCOMPARE(fx.editor()->fontsNotEmbedded(), QStringList());
+        QVERIFY(fx.pageSet()->exportDataFile(fx.path("out/show.js"), false, false));
+        QVERIFY(fx.pageSet()->exportFonts(QDir(fx.path("out"))));
+        QCOMPARE(fx.pageSet()->fontsNotEmbedded(), QStringList());
         const QString strWoff = fx.path("out/resources/" + MUExportFiles::fontFileName({family, bold, italic}));
         // The embedded face is the OpenType file's own: its tables, read by
         // fontTools from the WOFF and from the file, are the same.
@@ -406,9 +406,9 @@ private slots:
         addText(fx.doc(), "DejaVu Sans", false, false);
         addText(fx.doc(), "DejaVu Sans Mono", false, false);
         QVERIFY(QDir().mkpath(fx.path("out")));
-        QVERIFY(fx.editor()->exportDataFile(fx.path("out/show.js"), false, false));
-        fx.editor()->exportFonts(QDir(fx.path("out")));
-        const QString strRules = fx.editor()->getSystemFonts();
+        QVERIFY(fx.pageSet()->exportDataFile(fx.path("out/show.js"), false, false));
+        fx.pageSet()->exportFonts(QDir(fx.path("out")));
+        const QString strRules = fx.pageSet()->getSystemFonts();
         const int nRegular = strRules.indexOf("local('DejaVu Sans')");
         const int nBold = strRules.indexOf("local('DejaVu Sans Bold')");
         const int nMono = strRules.indexOf("local('DejaVu Sans Mono')");
@@ -420,9 +420,9 @@ private slots:
     {
         ExportFixture fx;
         QVERIFY(MurelTest::writeFile(fx.path("out/resources/old.woff"), "OLD"));
-        fx.editor()->setSystemFonts("stale");
-        QVERIFY(fx.editor()->exportFonts(QDir(fx.path("out"))));
-        QCOMPARE(fx.editor()->getSystemFonts(), QString());
+        fx.pageSet()->setSystemFonts("stale");
+        QVERIFY(fx.pageSet()->exportFonts(QDir(fx.path("out"))));
+        QCOMPARE(fx.pageSet()->getSystemFonts(), QString());
         QCOMPARE(listTree(fx.path("out")), QStringList{"resources/old.woff"});
     }
 

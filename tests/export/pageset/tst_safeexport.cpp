@@ -143,15 +143,15 @@ private slots:
             OfferedFolderAnswer dialogs;
             MULocationManager::getInstance()->setHistoryLocation(fx.doc(), MULocationManager::ExportHtml5Location,
                                                                  fx.path("out"));
-            bWritten = fx.editor()->exportToHtml();
+            bWritten = fx.pageSet()->exportToHtml();
             break;
         }
         case Writer::ExportResources:
         case Writer::PreloaderResources:
-            bWritten = fx.editor()->exportResources(QDir(fx.path("out")));
+            bWritten = fx.pageSet()->exportResources(QDir(fx.path("out")));
             break;
         case Writer::PreviewPages:
-            bWritten = fx.editor()->previewProject(false);
+            bWritten = fx.pageSet()->previewProject(false);
             break;
         }
         MUSafeWrite::setBeforeWriteHook({});
@@ -199,7 +199,7 @@ private slots:
             MULocationManager::getInstance()->setHistoryLocation(fx.doc(), MULocationManager::ExportHtml5Location,
                                                                  fx.path(strLinked));
         DialogAnswers dialogs;
-        QVERIFY(!fx.editor()->exportToHtml());
+        QVERIFY(!fx.pageSet()->exportToHtml());
         QCOMPARE(dialogs.m_lsFolder.size(), 1);
         const QString strOffered = dialogs.m_lsFolder.first().strDir;
         QVERIFY2(!isLinkAt(strOffered), qPrintable(strOffered));

@@ -103,7 +103,7 @@ bool exportSymbolPageTo(ExportFixture &fx, MUMessageBoxResponder &boxes, const Q
         return false;
     // No preview in the browser afterwards.
     boxes.answerNext(MUPrompt::Cancel);
-    return fx.editor()->exportToHtml() && QFile::exists(strFolder + QStringLiteral("/show.html"));
+    return fx.pageSet()->exportToHtml() && QFile::exists(strFolder + QStringLiteral("/show.html"));
 }
 
 QString describeSymbolPageBox(const QJsonObject &jo)

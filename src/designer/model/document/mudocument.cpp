@@ -12,7 +12,6 @@
 #include "model/util/iutils.h"
 #include "model/io/mudocumentfiles.h"
 #include "model/io/musafewrite.h"
-#include "export/muhttpserver.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mupreloader.h"
 #include "model/elements/mubackground.h"
@@ -59,6 +58,12 @@ MUDocument::PageAnswerWait &pageAnswerWait()
 {
     static MUDocument::PageAnswerWait s_wait;
     return s_wait;
+}
+
+MUDocument::ResourcesMovedHandler &resourcesMovedHandler()
+{
+    static MUDocument::ResourcesMovedHandler s_handler;
+    return s_handler;
 }
 
 } // namespace
@@ -381,10 +386,8 @@ bool MUDocument::saveAs()
         MUPrivateFolder::removeEmptyAfterRemovals(place.m_lsMadeFolders);
         return false;
     }
-    // The preview serves the project's resources from where they are now.
-    MUHttpServer *pServer = MUHttpServer::getInstance();
-    pServer->removeAllowedDir(strOldResources);
-    pServer->addAllowedDir(getResourceFolderPath());
+    if (const ResourcesMovedHandler &fnMoved = resourcesMovedHandler())
+        fnMoved(strOldResources, getResourceFolderPath());
     m_folders.keepOnlyWritten(locationsToWrite());
     return true;
 }
@@ -974,4 +977,9 @@ void MUDocument::setOpenCopyHandler(OpenCopyHandler fnHandler)
 void MUDocument::setPageAnswerWait(PageAnswerWait fnWait)
 {
     pageAnswerWait() = std::move(fnWait);
+}
+
+void MUDocument::setResourcesMovedHandler(ResourcesMovedHandler fnHandler)
+{
+    resourcesMovedHandler() = std::move(fnHandler);
 }

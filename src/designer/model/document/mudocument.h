@@ -148,6 +148,11 @@ public:
     // one the copy is not opened.
     using OpenCopyHandler = std::function<bool(MUDocument *)>;
     static void setOpenCopyHandler(OpenCopyHandler fnHandler);
+    // What follows a Save As that moved the project's resource folder from
+    // strOld to strNew (the preview serves it from where it is now). The UI
+    // installs it; without one nothing follows.
+    using ResourcesMovedHandler = std::function<void(const QString &strOld, const QString &strNew)>;
+    static void setResourcesMovedHandler(ResourcesMovedHandler fnHandler);
 
     // ---- Content from other documents ----
     // Brings the resources and user functions that the content of pSrc uses

@@ -11,6 +11,7 @@
 #include "model/resources/muotherresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "panels/resources/muiconcombobox.h"
+#include "panels/resources/muresourceofitem.h"
 #include "panels/media/mumediagrouppanel.h"
 #include "panels/media/mumediainfogetter.h"
 #include "ui/mupanelicons.h"

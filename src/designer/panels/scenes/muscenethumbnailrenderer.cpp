@@ -9,6 +9,7 @@
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "core/webchannelserver.h"
+#include "export/mupageset.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
@@ -558,7 +559,7 @@ QByteArray MUSceneThumbnailView::buildRequestText(MUScene *pScene, quint64 nTick
     joRequest.insert(QStringLiteral("resources"), jaResources);
     joRequest.insert(QStringLiteral("imageResources"), jaImages);
     if (m_pEditor)
-        joRequest.insert(QStringLiteral("outputCss"), m_pEditor->getCSSContent(true));
+        joRequest.insert(QStringLiteral("outputCss"), m_pEditor->pageSet()->getCSSContent(true));
     joRequest.insert(QStringLiteral("docAlign"), pSymbol->getAlignment());
     joRequest.insert(QStringLiteral("containerW"), dContainerW);
     joRequest.insert(QStringLiteral("containerH"), dContainerH);

@@ -1,19 +1,11 @@
 // The texts of the page set that exports and previews write: entry page,
 // style sheet, document data script and the inline load script.
-#include "ui/mueditor.h"
+#include "export/mupageset.h"
 
 #include "core/icore.h"
-#include "core/mainwindow.h"
-#include "export/mueditorinform.h"
 #include "export/muengine.h"
 #include "export/muexportfiles.h"
 #include "export/mupagetext.h"
-#include "model/io/mujsonwriter.h"
-#include "model/io/mufilefailure.h"
-#include "model/io/muownfiles.h"
-#include "model/io/musafewrite.h"
-#include "model/io/muwrittenfiles.h"
-#include "ui/imessagebox.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
 #include "model/document/mueventlistenerlist.h"
@@ -23,10 +15,16 @@
 #include "model/document/mupreloader.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
+#include "model/io/mufilefailure.h"
+#include "model/io/mujsonwriter.h"
+#include "model/io/muownfiles.h"
+#include "model/io/musafewrite.h"
+#include "model/io/muwrittenfiles.h"
 #include "model/resources/mufontresource.h"
 #include "model/resources/mugooglefontinfo.h"
 #include "model/resources/muotherresource.h"
 #include "model/resources/muresourcemanager.h"
+#include "model/services/mupromptservice.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +45,7 @@ QString strScopeInjectionScript;
 
 QString pageWriteError()
 {
-    return MUEditor::tr("Error when writing player file.\nThe file is open in another process or inaccessible.");
+    return MUPageSet::tr("Error when writing player file.\nThe file is open in another process or inaccessible.");
 }
 
 // UTF-8 text up to the first zero byte.
@@ -78,22 +76,34 @@ void appendSceneFonts(const MUSceneManager *pScenes, QList<MUExportedFontInfo> &
 
 } // namespace
 
-MUDocument *MUEditor::exportDocument() const
+MUPageSet::MUPageSet(MUDocument *pDocument, QWidget *pDialogParent, QObject *pParent)
+    : QObject(pParent), m_pDocument(pDocument), m_pDialogParent(pDialogParent)
 {
-    return qobject_cast<MUDocument *>(getDocument());
 }
 
-QString MUEditor::writeBaseFor(const QString &strPath) const
+MUPageSet::~MUPageSet() = default;
+
+MUDocument *MUPageSet::document() const
+{
+    return m_pDocument.data();
+}
+
+void MUPageSet::inform(const QString &strText)
+{
+    MUPromptService::information(QStringLiteral("Murel"), strText);
+}
+
+QString MUPageSet::writeBaseFor(const QString &strPath) const
 {
     if (!m_strWriteBase.isEmpty() && MUSafeWrite::relativeBelow(m_strWriteBase, strPath, nullptr))
         return m_strWriteBase;
     return QFileInfo(strPath).absolutePath();
 }
 
-bool MUEditor::claimExportFile(const QString &strPath, MUFileFailure *pFailure)
+bool MUPageSet::claimExportFile(const QString &strPath, MUFileFailure *pFailure)
 {
     const bool bOwn = m_pOwnFiles ? m_pOwnFiles->covers(strPath, pFailure)
-                                  : MUOwnFiles(exportDocument()).covers(strPath, pFailure);
+                                  : MUOwnFiles(document()).covers(strPath, pFailure);
     if (bOwn) {
         qWarning().noquote() << "Not written over the project's own file:" << strPath;
         return false;
@@ -103,10 +113,10 @@ bool MUEditor::claimExportFile(const QString &strPath, MUFileFailure *pFailure)
     return true;
 }
 
-bool MUEditor::claimExportFolder(const QString &strPath, MUFileFailure *pFailure)
+bool MUPageSet::claimExportFolder(const QString &strPath, MUFileFailure *pFailure)
 {
     const bool bOwn = m_pOwnFiles ? m_pOwnFiles->covers(strPath, pFailure)
-                                  : MUOwnFiles(exportDocument()).covers(strPath, pFailure);
+                                  : MUOwnFiles(document()).covers(strPath, pFailure);
     if (bOwn) {
         qWarning().noquote() << "No folder made in the project's own files:" << strPath;
         return false;
@@ -116,7 +126,7 @@ bool MUEditor::claimExportFolder(const QString &strPath, MUFileFailure *pFailure
     return true;
 }
 
-void MUEditor::failExport(const MUFileFailure &failure)
+void MUPageSet::failExport(const MUFileFailure &failure)
 {
     // What the export added goes before the author reads why: an editor
     // ended while the box shows leaves no page set behind.
@@ -147,7 +157,7 @@ void MUEditor::failExport(const MUFileFailure &failure)
     incomplete.report();
 }
 
-bool MUEditor::writeTextFile(const QString &strPath, const QByteArray &baText, const QString &strError)
+bool MUPageSet::writeTextFile(const QString &strPath, const QByteArray &baText, const QString &strError)
 {
     MUFileFailure failure;
     // Pages go into folders that are there: a missing one is a failure.
@@ -161,13 +171,13 @@ bool MUEditor::writeTextFile(const QString &strPath, const QByteArray &baText, c
 
 // ---- Entry page and style sheet ----
 
-bool MUEditor::hasPlayerTemplate(const QString &strFileName)
+bool MUPageSet::hasPlayerTemplate(const QString &strFileName)
 {
     const QDir dir(MUEngine::path());
     return dir.exists() && dir.exists(strFileName);
 }
 
-bool MUEditor::readPlayerTemplate(const QString &strFileName, QString &strText)
+bool MUPageSet::readPlayerTemplate(const QString &strFileName, QString &strText)
 {
     strText.clear();
     const QString strPath = QDir(MUEngine::path()).filePath(strFileName);
@@ -185,23 +195,23 @@ bool MUEditor::readPlayerTemplate(const QString &strFileName, QString &strText)
     return true;
 }
 
-QString MUEditor::getDefaultHtmlContent()
+QString MUPageSet::getDefaultHtmlContent()
 {
     QString strText;
     readPlayerTemplate(QStringLiteral("muplayer.html"), strText);
     return strText;
 }
 
-QString MUEditor::getDefaultCSSContent()
+QString MUPageSet::getDefaultCSSContent()
 {
     QString strText;
     readPlayerTemplate(QStringLiteral("muplayer.css"), strText);
     return strText;
 }
 
-bool MUEditor::exportHtmlFile(const QString &strPath, bool bPreview)
+bool MUPageSet::exportHtmlFile(const QString &strPath, bool bPreview)
 {
-    MUDocument *pDocument = exportDocument();
+    MUDocument *pDocument = document();
     if (!pDocument)
         return false;
     QString strTemplate = pDocument->getHtmlOutput();
@@ -247,11 +257,11 @@ bool MUEditor::exportHtmlFile(const QString &strPath, bool bPreview)
     return writeTextFile(strPath, strPage.toUtf8(), pageWriteError());
 }
 
-QString MUEditor::loadIncludeFiles(MUResource::ResourceType eType)
+QString MUPageSet::loadIncludeFiles(MUResource::ResourceType eType)
 {
     if (eType != MUResource::ResourceJs && eType != MUResource::ResourceCss)
         return QString();
-    MUDocument *pDocument = exportDocument();
+    MUDocument *pDocument = document();
     MUResourceManager *pManager = pDocument ? pDocument->getResourceManager() : nullptr;
     if (!pManager)
         return QString();
@@ -276,9 +286,9 @@ QString MUEditor::loadIncludeFiles(MUResource::ResourceType eType)
     return lsTags.join(QStringLiteral("\n\t"));
 }
 
-QString MUEditor::getCSSContent(bool bPreview)
+QString MUPageSet::getCSSContent(bool bPreview)
 {
-    MUDocument *pDocument = exportDocument();
+    MUDocument *pDocument = document();
     if (!pDocument)
         return QString();
     QString strCss = pDocument->getCssDoc();
@@ -288,9 +298,9 @@ QString MUEditor::getCSSContent(bool bPreview)
     return strCss.replace(QStringLiteral("{$systemFonts}"), bFonts ? m_strSystemFonts : QString());
 }
 
-bool MUEditor::exportCSSFile(const QString &strPath, bool bPreview)
+bool MUPageSet::exportCSSFile(const QString &strPath, bool bPreview)
 {
-    MUDocument *pDocument = exportDocument();
+    MUDocument *pDocument = document();
     QString strCss;
     if (pDocument) {
         strCss = pDocument->getCssDoc();
@@ -304,12 +314,12 @@ bool MUEditor::exportCSSFile(const QString &strPath, bool bPreview)
 
 // ---- Document data script ----
 
-void MUEditor::resetScopeInjectionScriptForTest()
+void MUPageSet::resetScopeInjectionScriptForTest()
 {
     strScopeInjectionScript.clear();
 }
 
-QString MUEditor::getScopeInjectionScript()
+QString MUPageSet::getScopeInjectionScript()
 {
     if (!strScopeInjectionScript.isEmpty())
         return strScopeInjectionScript.trimmed();
@@ -324,7 +334,7 @@ QString MUEditor::getScopeInjectionScript()
     return strScopeInjectionScript.trimmed();
 }
 
-QString MUEditor::reservedFunctionName(MUDocument *pDocument, bool bPreloaderPart)
+QString MUPageSet::reservedFunctionName(MUDocument *pDocument, bool bPreloaderPart)
 {
     MUFunctionManager *pFunctions = pDocument ? pDocument->getFunctionManager() : nullptr;
     if (!pFunctions || pFunctions->getFunctions().isEmpty())
@@ -342,7 +352,7 @@ QString MUEditor::reservedFunctionName(MUDocument *pDocument, bool bPreloaderPar
     return QString();
 }
 
-QString MUEditor::createFunctionDataScript(MUDocument *pDocument, bool /*bNamed*/)
+QString MUPageSet::createFunctionDataScript(MUDocument *pDocument, bool /*bNamed*/)
 {
     QString strScript = QStringLiteral("var f = [];");
     MUFunctionManager *pFunctions = pDocument ? pDocument->getFunctionManager() : nullptr;
@@ -358,7 +368,7 @@ QString MUEditor::createFunctionDataScript(MUDocument *pDocument, bool /*bNamed*
     return strScript;
 }
 
-void MUEditor::appendDocDataJson(QByteArray &baOut, MUDocument *pDocument, bool bPreview, bool bCurrentSceneOnly,
+void MUPageSet::appendDocDataJson(QByteArray &baOut, MUDocument *pDocument, bool bPreview, bool bCurrentSceneOnly,
                                  bool bPreloader)
 {
     if (!pDocument) {
@@ -454,16 +464,16 @@ void MUEditor::appendDocDataJson(QByteArray &baOut, MUDocument *pDocument, bool 
     }
 }
 
-QString MUEditor::createDocDataScript(MUDocument *pDocument, bool bPreview, bool bCurrentSceneOnly, bool bPreloader)
+QString MUPageSet::createDocDataScript(MUDocument *pDocument, bool bPreview, bool bCurrentSceneOnly, bool bPreloader)
 {
     QByteArray baJson;
     appendDocDataJson(baJson, pDocument, bPreview, bCurrentSceneOnly, bPreloader);
     return QString::fromUtf8(baJson);
 }
 
-bool MUEditor::exportDataFile(const QString &strPath, bool bPreview, bool bCurrentSceneOnly)
+bool MUPageSet::exportDataFile(const QString &strPath, bool bPreview, bool bCurrentSceneOnly)
 {
-    MUDocument *pDocument = exportDocument();
+    MUDocument *pDocument = document();
     if (!pDocument)
         return false;
     const QString strReserved = reservedFunctionName(pDocument, false);
@@ -504,7 +514,7 @@ bool MUEditor::exportDataFile(const QString &strPath, bool bPreview, bool bCurre
 
 // ---- Load script ----
 
-QString MUEditor::convertAlignToString(int nAlign)
+QString MUPageSet::convertAlignToString(int nAlign)
 {
     switch (nAlign) {
     case Qt::AlignHCenter:
@@ -518,9 +528,9 @@ QString MUEditor::convertAlignToString(int nAlign)
     }
 }
 
-QString MUEditor::createLoadScript(bool bPreview)
+QString MUPageSet::createLoadScript(bool bPreview)
 {
-    MUDocument *pDocument = exportDocument();
+    MUDocument *pDocument = document();
     if (!pDocument)
         return QString();
     // Both go into single-quoted strings; the data file name is the project

@@ -1,45 +1,34 @@
 // The ways out of the editor: browser preview, HTML5 export into a folder
 // of the author's choice, and a package copy of the project.
-#include "ui/mueditor.h"
+#include "export/mupageset.h"
 
 #include "core/hostseams.h"
-#include "core/icore.h"
 #include "core/longacts.h"
-#include "core/mainwindow.h"
-#include "export/mueditorinform.h"
 #include "export/muengine.h"
 #include "export/muexportfiles.h"
 #include "export/muhttpserver.h"
 #include "model/document/mudocument.h"
 #include "model/document/mulocationmanager.h"
-#include "model/resources/mediaresource.h"
-#include "model/resources/muresourcemanager.h"
 #include "model/io/mufilefailure.h"
 #include "model/io/mufoldertree.h"
 #include "model/io/muownfiles.h"
 #include "model/io/muprivatefolder.h"
 #include "model/io/musafewrite.h"
 #include "model/io/muwrittenfiles.h"
+#include "model/resources/mediaresource.h"
+#include "model/resources/muresourcemanager.h"
+#include "model/services/mupromptservice.h"
 #include "model/util/iutils.h"
-#include "ui/imessagebox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QUrl>
 
 #include <cerrno>
 
-void MUEditor::pauseTimeline()
-{
-    if (MUDocument *pDocument = exportDocument())
-        pDocument->pause();
-}
-
-bool MUEditor::exportPlayerFile(const QString &strPath)
+bool MUPageSet::exportPlayerFile(const QString &strPath)
 {
     const QDir dir(MUEngine::path());
     if (!dir.exists() || !dir.exists(QStringLiteral("muplayer.js"))) {
@@ -63,16 +52,10 @@ bool MUEditor::exportPlayerFile(const QString &strPath)
 
 namespace {
 
-// Clears the editor's write base when a preview or an export ends.
-struct WriteBaseReset {
-    MUEditor *pEditor;
-    ~WriteBaseReset() { pEditor->clearWriteBase(); }
-};
-
 // An output folder that is, or lies in, the project's resource folder.
 QString intoResourceFolderText()
 {
-    return MUEditor::tr("Cannot export into the project's resource folder: the export would overwrite the "
+    return MUPageSet::tr("Cannot export into the project's resource folder: the export would overwrite the "
                         "project's own files.\nChoose another export folder.");
 }
 
@@ -98,9 +81,9 @@ void addPreviewResourceFiles(QHash<QString, QString> &mapServed, MUResourceManag
 
 } // namespace
 
-bool MUEditor::previewProject(bool bCurrentSceneOnly)
+bool MUPageSet::previewProject(bool bCurrentSceneOnly)
 {
-    MUDocument *pDocument = exportDocument();
+    MUDocument *pDocument = document();
     if (!pDocument) {
         inform(tr("Unable to preview document."));
         return false;
@@ -153,7 +136,7 @@ bool MUEditor::previewProject(bool bCurrentSceneOnly)
     // The pages are written below the project folder, no folder inside it
     // followed when it is a link.
     m_strWriteBase = pDocument->getWriteBase();
-    const WriteBaseReset resetBase{this};
+    const auto endWriteBase = qScopeGuard([this] { m_strWriteBase.clear(); });
     // The preview folder holds only the preview's own pages; every other
     // file of the project stays as it is.
     MUOwnFiles ownFiles(pDocument);
@@ -226,23 +209,45 @@ bool MUEditor::previewProject(bool bCurrentSceneOnly)
     if (strForward.isEmpty() || !MUDesktop::openUrl(QUrl::fromLocalFile(strForward))) {
         // The address goes in the box, where it can be copied into a browser
         // by hand.
-        IMessageBox::informationWithDetails(ICore::getMainWindow(), QStringLiteral("Murel"),
-                                            tr("Unable to preview %1 in default browser.")
-                                                .arg(bCurrentSceneOnly ? tr("current scene") : tr("project")),
-                                            url.toString(QUrl::FullyEncoded));
+        MUMessageBoxRequest request;
+        request.m_eKind = MUMessageBoxRequest::Information;
+        request.m_strTitle = QStringLiteral("Murel");
+        request.m_strText =
+            tr("Unable to preview %1 in default browser.").arg(bCurrentSceneOnly ? tr("current scene") : tr("project"));
+        request.m_buttons = MUPrompt::Ok;
+        request.m_defaultButton = MUPrompt::Ok;
+        request.m_strDetailedText = url.toString(QUrl::FullyEncoded);
+        MUPromptService::ask(request);
     }
     return true;
 }
 
-void MUEditor::setPreviewAddress(const QUrl &url)
+void MUPageSet::setPreviewAddress(const QUrl &url)
 {
     m_urlPreview = url;
-    emit previewAddressChanged(url);
+    // The server is made on first use and goes at shut-down (or when a test
+    // ends); what it serves decides whether the address is still offered.
+    if (!m_pServer && MUHttpServer::hasInstance()) {
+        m_pServer = MUHttpServer::getInstance();
+        connect(m_pServer, &MUHttpServer::servedChanged, this, &MUPageSet::servedPreviewChanged);
+        connect(m_pServer, &QObject::destroyed, this, [this] {
+            m_pServer = nullptr;
+            emit servedPreviewChanged();
+        });
+    }
+    emit servedPreviewChanged();
 }
 
-bool MUEditor::checkOutputFoldersAreReal(const QDir &dir)
+QUrl MUPageSet::servedPreviewAddress() const
 {
-    MUDocument *pDocument = exportDocument();
+    if (m_urlPreview.isEmpty() || !m_pServer || !m_pServer->isServedUrl(m_urlPreview))
+        return QUrl();
+    return m_urlPreview;
+}
+
+bool MUPageSet::checkOutputFoldersAreReal(const QDir &dir)
+{
+    MUDocument *pDocument = document();
     if (!pDocument)
         return false;
     QStringList lsFolders;
@@ -263,9 +268,9 @@ bool MUEditor::checkOutputFoldersAreReal(const QDir &dir)
     return true;
 }
 
-bool MUEditor::checkedOutputFolder(const QDir &dir, const QString &strTyped, QString *pPath)
+bool MUPageSet::checkedOutputFolder(const QDir &dir, const QString &strTyped, QString *pPath)
 {
-    MUDocument *pDocument = exportDocument();
+    MUDocument *pDocument = document();
     if (!pDocument)
         return false;
     QString strPath;
@@ -287,9 +292,9 @@ bool MUEditor::checkedOutputFolder(const QDir &dir, const QString &strTyped, QSt
     return true;
 }
 
-bool MUEditor::checkNoOwnFileIsWritten(const QDir &dir)
+bool MUPageSet::checkNoOwnFileIsWritten(const QDir &dir)
 {
-    MUDocument *pDocument = exportDocument();
+    MUDocument *pDocument = document();
     if (!pDocument)
         return false;
     QStringList lsTargets;
@@ -337,12 +342,12 @@ bool MUEditor::checkNoOwnFileIsWritten(const QDir &dir)
     return true;
 }
 
-bool MUEditor::exportToHtml()
+bool MUPageSet::exportToHtml()
 {
     // One act from the question to the last message: what would end the
     // document meanwhile waits for its end.
     const MULongActs::Scope act;
-    MUDocument *pDocument = exportDocument();
+    MUDocument *pDocument = document();
     QPointer<MUDocument> guard(pDocument);
     if (!pDocument || !IDocument::finishEditingOf({pDocument, pDocument->getPreloaderDoc()}) || !guard)
         return false;
@@ -379,7 +384,7 @@ bool MUEditor::exportToHtml()
     request.strDir = strStart;
     request.strAcceptLabel = tr("Export");
     request.strFileNameLabel = tr("Name");
-    const QString strFolder = IFileDialogProvider::instance()->getFolder(ICore::getMainWindow(), request);
+    const QString strFolder = IFileDialogProvider::instance()->getFolder(m_pDialogParent, request);
     if (strFolder.isEmpty())
         return false;
     const QString strFolderName = QFileInfo(QDir::cleanPath(strFolder)).fileName();
@@ -427,7 +432,7 @@ bool MUEditor::exportToHtml()
     // followed, and a linked resource folder is refused before any page is
     // written.
     m_strWriteBase = dir.absolutePath();
-    const WriteBaseReset resetBase{this};
+    const auto endWriteBase = qScopeGuard([this] { m_strWriteBase.clear(); });
     if (!checkOutputFoldersAreReal(dir))
         return false;
     // The entry page last: a page set cut short by a failure or a kill
@@ -449,28 +454,25 @@ bool MUEditor::exportToHtml()
         inform(tr("These fonts could not be embedded; their texts use the fonts of the browser:\n%1")
                    .arg(m_lsFontsNotEmbedded.join(QLatin1Char('\n'))));
 
-    QMessageBox box(ICore::getMainWindow());
-    box.setIcon(QMessageBox::NoIcon);
-    box.setWindowTitle(tr("Export to HTML5"));
-    box.setText(tr("The project was exported successfully. Do you want open it?"));
-    box.addButton(QMessageBox::Open);
-    QPushButton *pFolderButton = box.addButton(tr("Open Folder"), QMessageBox::ActionRole);
-    pFolderButton->setProperty(IMessageBox::kPromptButtonProperty, uint(MUPrompt::Apply));
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Open);
-    IMessageBox::fixButtonTextCutOff(&box);
-    const int nAnswer = IMessageBox::exec(&box);
-    if (nAnswer == QMessageBox::Open)
+    MUMessageBoxRequest done;
+    done.m_eKind = MUMessageBoxRequest::Custom;
+    done.m_strTitle = tr("Export to HTML5");
+    done.m_strText = tr("The project was exported successfully. Do you want open it?");
+    done.m_buttons = MUPrompt::Open | MUPrompt::Apply | MUPrompt::Cancel;
+    done.m_defaultButton = MUPrompt::Open;
+    done.m_lsButtonTexts = {{MUPrompt::Apply, tr("Open Folder")}};
+    const MUPrompt::Button eAnswer = MUPromptService::ask(done);
+    if (eAnswer == MUPrompt::Open)
         MUDesktop::openUrl(QUrl::fromLocalFile(strEntry));
-    else if (nAnswer == int(MUPrompt::Apply))
+    else if (eAnswer == MUPrompt::Apply)
         MUDesktop::openUrl(QUrl::fromLocalFile(dir.absolutePath()));
     return true;
 }
 
-bool MUEditor::saveAsPackage()
+bool MUPageSet::saveAsPackage()
 {
     const MULongActs::Scope act;
-    MUDocument *pDocument = exportDocument();
+    MUDocument *pDocument = document();
     QPointer<MUDocument> guard(pDocument);
     if (!pDocument || !IDocument::finishEditingOf({pDocument, pDocument->getPreloaderDoc()}) || !guard)
         return false;
@@ -485,18 +487,18 @@ bool MUEditor::saveAsPackage()
         : QDir(strStartFolder).filePath(pDocument->getName() + QStringLiteral(".murelpack"));
     const QString strFilter =
         tr("%1 Package File").arg(QStringLiteral("Murel")) + QStringLiteral(" (*.%1)").arg(QStringLiteral("murelpack"));
-    QString strFile = IFileDialogProvider::instance()->getSaveFileName(ICore::getMainWindow(), tr("Save as Package"),
+    QString strFile = IFileDialogProvider::instance()->getSaveFileName(m_pDialogParent, tr("Save as Package"),
                                                                         strStart, strFilter);
     if (strFile.isEmpty())
         return false;
     const QString strPackage = packageFileName(strFile);
     // The dialog asked about the name as typed, not about this one.
     if (strPackage != strFile && QFileInfo::exists(strPackage)
-        && IMessageBox::question(ICore::getMainWindow(), QStringLiteral("Murel"),
-                                 tr("%1 already exists.\nDo you want to replace it?")
-                                     .arg(QDir::toNativeSeparators(strPackage)),
-                                 QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No)
-               != QMessageBox::Yes)
+        && MUPromptService::question(QStringLiteral("Murel"),
+                                     tr("%1 already exists.\nDo you want to replace it?")
+                                         .arg(QDir::toNativeSeparators(strPackage)),
+                                     MUPrompt::Yes | MUPrompt::No, MUPrompt::No)
+               != MUPrompt::Yes)
         return false;
     strFile = strPackage;
     // The package is a copy: the project stays where it is, unsaved
@@ -512,7 +514,7 @@ bool MUEditor::saveAsPackage()
     return true;
 }
 
-QString MUEditor::packageFileName(const QString &strChosen)
+QString MUPageSet::packageFileName(const QString &strChosen)
 {
     // Whatever the name ends in, a package is written: a project's own
     // suffix is exchanged (saving there would move the project), any

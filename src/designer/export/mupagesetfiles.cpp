@@ -1,10 +1,7 @@
 // The files an HTML5 export carries besides its pages: the project's and
 // the preloader's resources, and the installed fonts its texts use.
-#include "ui/mueditor.h"
+#include "export/mupageset.h"
 
-#include "core/icore.h"
-#include "core/mainwindow.h"
-#include "export/mueditorinform.h"
 #include "export/muexportfiles.h"
 #include "model/document/mudocument.h"
 #include "model/io/mufilefailure.h"
@@ -12,26 +9,63 @@
 #include "model/io/musafewrite.h"
 #include "model/resources/mufontutils.h"
 #include "model/resources/muresourcemanager.h"
+#include "model/services/mulongtask.h"
+#include "model/services/muprogresssink.h"
+#include "model/services/mupromptservice.h"
 #include "model/util/iutils.h"
-#include "ui/imessagebox.h"
-#include "ui/mucopyprogressdialog.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
 
 enum class WalkResult { Done, Failed, Cancelled };
 
+// The act of an export's copies: a progress shown only for more than
+// MUProgressSink::minimumBytesToShow() bytes, whose Abort (or Escape) stops
+// them. The resource managers' copies run as its steps, off the main thread
+// while the progress is shown.
+class CopyAct
+{
+public:
+    CopyAct(const QString &strLabel, const QString &strCancel, qint64 nBytes, int nFiles)
+    {
+        const qint64 nTotal = MULongTask::units(nBytes, nFiles);
+        std::unique_ptr<MUProgressSink> pShown;
+        if (nBytes > MUProgressSink::minimumBytesToShow())
+            pShown = MUPromptService::progress(strLabel, strCancel, nTotal);
+        MUProgressSink *pSink = pShown.get();
+        m_pAct.reset(new MULongTask::Act(std::move(pShown), nTotal));
+        // An act that cannot show its progress here (begun inside another
+        // act's turn) runs without it.
+        m_pShown = m_pAct->isLong() ? pSink : nullptr;
+    }
+    CopyAct(const CopyAct &) = delete;
+    CopyAct &operator=(const CopyAct &) = delete;
+
+    bool cancelled() const { return (m_pAct && m_pAct->isCancelled()) || (m_pShown && m_pShown->wasCanceled()); }
+    // The progress goes; nothing once closed.
+    void close()
+    {
+        m_pShown = nullptr;
+        m_pAct.reset();
+    }
+
+private:
+    std::unique_ptr<MULongTask::Act> m_pAct;
+    MUProgressSink *m_pShown = nullptr; // owned by the act
+};
+
 // Copies the files into strFolder, each claimed by fnClaim before it is
 // written. With bStopAtFailure the first failed copy ends the walk;
 // otherwise the others are still tried. *pFailure gets the first failure.
 WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::PageFile> &lsCopies,
-                     const QString &strBase, const QString &strFolder, const MUCopyProgress &progress,
+                     const QString &strBase, const QString &strFolder, const CopyAct &progress,
                      bool bStopAtFailure, const std::function<bool(const QString &, MUFileFailure *)> &fnClaim,
                      MUFileFailure *pFailure)
 {
@@ -60,9 +94,9 @@ WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::Pag
 
 } // namespace
 
-bool MUEditor::exportResources(const QDir &dir)
+bool MUPageSet::exportResources(const QDir &dir)
 {
-    MUDocument *pDocument = exportDocument();
+    MUDocument *pDocument = document();
     MUResourceManager *pManager = pDocument ? pDocument->getResourceManager() : nullptr;
     if (!pManager)
         return false;
@@ -113,9 +147,7 @@ bool MUEditor::exportResources(const QDir &dir)
         nTotal += QFileInfo(pManager->sourceFileFor(copy.pResource, copy.strPageName)).size();
     for (const MUExportFiles::PageFile &copy : lsPreloaderCopies)
         nTotal += QFileInfo(pPreloaderManager->sourceFileFor(copy.pResource, copy.strPageName)).size();
-    MUCopyProgress progress;
-    progress.open(tr("Exporting to HTML5..."), tr("Cancel"), ICore::getMainWindow(), nTotal,
-                  lsCopies.size() + lsPreloaderCopies.size());
+    CopyAct progress(tr("Exporting to HTML5..."), tr("Cancel"), nTotal, lsCopies.size() + lsPreloaderCopies.size());
 
     const auto fnClaim = [this](const QString &strPath, MUFileFailure *pFailure) {
         return claimExportFile(strPath, pFailure);
@@ -165,11 +197,11 @@ bool MUEditor::exportResources(const QDir &dir)
     return true;
 }
 
-bool MUEditor::exportFonts(const QDir &dir)
+bool MUPageSet::exportFonts(const QDir &dir)
 {
     m_strSystemFonts.clear();
     m_lsFontsNotEmbedded.clear();
-    MUDocument *pDocument = exportDocument();
+    MUDocument *pDocument = document();
     if (!pDocument)
         return false;
     const QString strTyped = pDocument->getResFolderHTML5Output();
