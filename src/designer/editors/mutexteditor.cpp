@@ -5,6 +5,7 @@
 #include "canvas/mutextcommands.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "commands/muwebfontactions.h"
 #include "core/actionmanager.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
@@ -789,7 +790,7 @@ void MUTextEditor::onAddGoogleFont()
     if (pDialog->exec() == QDialog::Accepted) {
         const QString strSelected = pDialog->getSelectedFont();
         auto *pCommand = new MUCommand(pDocument, tr("Change Font Family"), nullptr, nullptr);
-        for (MUCommandAction *pAction : pDocument->getListActionAddGoogleFontRes())
+        for (MUCommandAction *pAction : MUWebFontActions::addDownloadedFonts(pDocument))
             pCommand->addAction(pAction);
         if (!pCommand->getActions().isEmpty())
             pDocument->submitCommand(pCommand, false);

@@ -8,6 +8,7 @@
 #include "commands/muelementcommandaction.h"
 #include "commands/mutextcommandvalidator.h"
 #include "commands/muupdateviewinfo.h"
+#include "commands/muwebfontactions.h"
 #include "core/editormanager.h"
 #include "inspector/muinspector.h"
 #include "inspector/muinspectorpageinfo.h"
@@ -1250,7 +1251,7 @@ void MUTextElementPage::onAddGoogleFont()
         dialog.setDocument(pDocument);
         if (dialog.exec() == QDialog::Accepted) {
             auto *pCommand = new MUCommand(pDocument, tr("Change Font Family"), this, nullptr);
-            for (MUCommandAction *pAction : pDocument->getListActionAddGoogleFontRes())
+            for (MUCommandAction *pAction : MUWebFontActions::addDownloadedFonts(pDocument))
                 pCommand->addAction(pAction);
             strChosen = dialog.getSelectedFont();
             if (strChosen.isEmpty() || isEditingMode()) {
