@@ -10,7 +10,7 @@
 #include "core/actionmanager.h"
 #include "core/contextaction.h"
 #include "core/hostseams.h"
-#include "dialogs/muaddiframedialog.h"
+#include "canvas/muaddiframedialog.h"
 #include "dialogs/muconverttosymboldialog.h"
 #include "events/mueditingactionparamswidget.h"
 #include "events/mueditingplaybackwidget.h"

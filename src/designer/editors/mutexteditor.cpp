@@ -12,13 +12,13 @@
 #include "editors/mutextwidgets.h"
 #include "model/document/mudocument.h"
 #include "model/util/iutils.h"
-#include "panels/webfonts/muaddgooglefontdialog.h"
+#include "widgets/webfonts/muaddgooglefontdialog.h"
 #include "ui/mudesignerconstants.h"
 #include "ui/iui.h"
 #include "ui/iuiutils.h"
 #include "widgets/mucolorpicker.h"
 #include "widgets/mufontcombobox.h"
-#include "widgets/muhtmleditdialog.h"
+#include "editors/muhtmleditdialog.h"
 #include "widgets/mumixedvaluewidgets.h"
 
 #include <QApplication>

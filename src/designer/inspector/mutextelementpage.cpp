@@ -21,7 +21,7 @@
 #include "model/elements/muelement.h"
 #include "model/elements/muelementproperty.h"
 #include "model/elements/mutext.h"
-#include "panels/webfonts/muaddgooglefontdialog.h"
+#include "widgets/webfonts/muaddgooglefontdialog.h"
 #include "ui/mueditor.h"
 #include "ui/mupagerequest.h"
 #include "widgets/mucolorpicker.h"

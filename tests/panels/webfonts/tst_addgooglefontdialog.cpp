@@ -17,8 +17,8 @@
 #include "model/resources/munetworkaccessmanager.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/services/mupromptservice.h"
-#include "panels/webfonts/muaddgooglefontdialog.h"
-#include "panels/webfonts/muggdownloadprogressmanager.h"
+#include "widgets/webfonts/muaddgooglefontdialog.h"
+#include "widgets/webfonts/muggdownloadprogressmanager.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -15,7 +15,7 @@
 #include "model/io/mufilefailure.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/services/mulongtask.h"
-#include "panels/webfonts/muaddgooglefontdialog.h"
+#include "widgets/webfonts/muaddgooglefontdialog.h"
 #include "panels/resources/muresourceimportrow.h"
 #include "ui/imessagebox.h"
 #include "ui/mucopyprogressdialog.h"
