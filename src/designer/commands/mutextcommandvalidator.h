@@ -16,11 +16,10 @@ class MUDocument;
 // documents. Commands are handed back to their documents strictly in the
 // order they arrived; a command submitted to a document while any wait
 // joins the queue behind them (MUCommandHistory), else its document pushes
-// it at once. A styling
-// command of the text inspector carries a format code (1 to 14); before it is
-// handed over, the inner HTML of each of its change-text actions is passed
-// through the hidden text-processing page (MUTextProcessingService), which
-// strips that format. Without the service the text stays as it is. Each
+// it at once. A styling command of the text inspector carries a format code
+// (1 to 14); before it is handed over, the inner HTML of each of its
+// change-text actions is passed through the hidden text-processing page
+// (MUTextProcessingService), which strips that format. Without the service the text stays as it is. Each
 // text goes as a request of the service's page, with the ticket the page's
 // answer echoes: an answer for a request given up (timed out, its page
 // reloaded or closed) is dropped there.
