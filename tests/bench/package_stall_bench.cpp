@@ -10,7 +10,7 @@
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/services/mupromptservice.h"
-#include "ui/muuiservices.h"
+#include "dialogs/muuiservices.h"
 
 #include <QApplication>
 #include <QDir>

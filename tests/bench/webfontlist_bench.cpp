@@ -5,8 +5,8 @@
 #include "../common/loopbackhttpserver.h"
 
 #include "model/resources/munetworkaccessmanager.h"
-#include "panels/webfonts/muaddgooglefontdialog.h"
-#include "ui/muuiservices.h"
+#include "widgets/webfonts/muaddgooglefontdialog.h"
+#include "dialogs/muuiservices.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

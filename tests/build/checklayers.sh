@@ -9,7 +9,10 @@
 #    executables load no Qt WebEngine library;
 #  - no source outside src/designer/plugin/ includes a header of it: the
 #    plugin composes the editor, and what the rest needs of the editor is
-#    an interface in ui/.
+#    an interface in ui/;
+#  - no two top folders of src/designer include each other, directly or
+#    through others: each folder includes only folders on floors below its
+#    own (the list below), and the folder graph has no circle.
 # Usage: checklayers.sh LAYERS_FILE CORE_LIB HOST_LIB WIDGETS_LIB WEB_LIB... -- CORE_TEST_EXE
 set -u
 layers=$1 core=$2 host=$3 widgets=$4
@@ -74,5 +77,60 @@ upward=$(grep -rnE --include='*.h' --include='*.cpp' \
 [ -z "$upward" ] || fail "sources outside plugin/ include its headers:
 ${upward//$sources\//}"
 
-[ "$failures" -eq 0 ] && echo "designer_core stays below the window layer, and only plugin/ includes plugin/"
+# The floors of src/designer, bottom first: a folder includes only folders
+# below it. What a lower folder needs of a higher one is installed from
+# above (a hook, a callback, an interface in the lower folder).
+floors=(model commands export ui canvas widgets editors panels dialogs events inspector timeline plugin)
+
+designer=$sources/designer
+for dir in "$designer"/*/; do
+    dir=$(basename "$dir")
+    [ -n "$(find "$designer/$dir" \( -name '*.h' -o -name '*.cpp' \) -print -quit)" ] || continue
+    [[ " ${floors[*]} " == *" $dir "* ]] || fail "src/designer/$dir has no floor in checklayers.sh"
+done
+# "from to where" for each include of one top folder by another.
+folderIncludes=$(cd "$designer" && grep -rnE --include='*.h' --include='*.cpp' \
+    '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[A-Za-z0-9_]+/' -- */ |
+    awk -v folders="$(ls -d -- */ | tr -d /)" '
+    BEGIN {
+        n = split(folders, list, "\n"); for (i = 1; i <= n; i++) isFolder[list[i]] = 1
+    }
+    {
+        split($0, part, ":"); from = part[1]; sub("/.*", "", from)
+        to = $0; sub("^[^\"]*\"", "", to); sub("/.*", "", to)
+        if (from != to && isFolder[to]) print from, to, part[1] ":" part[2]
+    }')
+[ -n "$folderIncludes" ] || fail "no include of one folder of src/designer by another was found"
+
+upwardIncludes=$(awk -v floors="${floors[*]}" '
+    BEGIN { n = split(floors, list, " "); for (i = 1; i <= n; i++) floor[list[i]] = i }
+    floor[$1] && floor[$2] && floor[$1] <= floor[$2] { print "  " $1 " includes " $2 ", a floor above it: " $3 }' \
+    <<<"$folderIncludes")
+[ -z "$upwardIncludes" ] || fail "folders of src/designer include folders above them:
+$upwardIncludes"
+
+# A circle among the folders, found by a depth-first walk of the graph.
+circle=$(awk '{ print $1, $2 }' <<<"$folderIncludes" | sort -u | awk '
+    { next_[$1] = next_[$1] " " $2; nodes[$1]; nodes[$2] }
+    function walk(n,    i, k, list, m, start, out) {
+        state[n] = 1; path[++depth] = n
+        k = split(next_[n], list, " ")
+        for (i = 1; i <= k; i++) {
+            m = list[i]
+            if (state[m] == 1) {
+                for (start = 1; path[start] != m; start++) {}
+                out = ""
+                for (; start <= depth; start++) out = out path[start] " -> "
+                print out m
+                found = 1
+                return
+            }
+            if (!state[m]) { walk(m); if (found) return }
+        }
+        state[n] = 2; depth--
+    }
+    END { for (n in nodes) if (!state[n]) { walk(n); if (found) exit } }')
+[ -z "$circle" ] || fail "the folders of src/designer include each other: $circle"
+
+[ "$failures" -eq 0 ] && echo "designer_core stays below the window layer, only plugin/ includes plugin/, and each folder of src/designer includes only the folders below it"
 exit "$failures"

@@ -3,7 +3,7 @@
 #include "webpagejs.h"
 
 #include "canvas/muwebengineview.h"
-#include "canvas/muzoomcontrol.h"
+#include "widgets/muzoomcontrol.h"
 #include "core/actionmanager.h"
 #include "core/contextaction.h"
 #include "ui/mudesignerconstants.h"

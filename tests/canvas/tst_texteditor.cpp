@@ -15,11 +15,11 @@
 #include "model/elements/muelementfactory.h"
 #include "model/elements/mutext.h"
 #include "model/services/mupromptservice.h"
-#include "panels/webfonts/muaddgooglefontdialog.h"
+#include "widgets/webfonts/muaddgooglefontdialog.h"
 #include "ui/mudesignerconstants.h"
 #include "widgets/mucolorpicker.h"
 #include "widgets/mufontcombobox.h"
-#include "widgets/muhtmleditdialog.h"
+#include "editors/muhtmleditdialog.h"
 #include "widgets/mumixedvaluewidgets.h"
 
 #include <QApplication>

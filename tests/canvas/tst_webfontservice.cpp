@@ -14,7 +14,7 @@
 #include "model/resources/muresourcemanager.h"
 #include "canvas/muwebengineview.h"
 #include "panels/scenes/muscenethumbnailview.h"
-#include "panels/webfonts/muaddgooglefontdialog.h"
+#include "widgets/webfonts/muaddgooglefontdialog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "canvasfixture.h"
 
-#include "canvas/muzoomcontrol.h"
+#include "widgets/muzoomcontrol.h"
 #include "widgets/muslider.h"
 
 #include <QAbstractButton>

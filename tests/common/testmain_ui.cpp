@@ -3,7 +3,7 @@
 
 #include "core/webengineprocess.h"
 #include "plugin/mudesignereditor.h"
-#include "ui/muuiservices.h"
+#include "dialogs/muuiservices.h"
 
 #include <QApplication>
 

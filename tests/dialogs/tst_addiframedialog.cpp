@@ -1,7 +1,7 @@
 #include "testregistry.h"
 #include "waits.h"
 
-#include "dialogs/muaddiframedialog.h"
+#include "canvas/muaddiframedialog.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 

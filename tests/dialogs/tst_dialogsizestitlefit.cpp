@@ -3,7 +3,7 @@
 #include "waits.h"
 
 #include "dialogs/muaboutdialog.h"
-#include "dialogs/muaddiframedialog.h"
+#include "canvas/muaddiframedialog.h"
 #include "dialogs/muconverttosymboldialog.h"
 #include "dialogs/munewprojectdialog.h"
 #include "dialogs/muoptionsdlg.h"

@@ -6,7 +6,7 @@
 #include "editors/muhtmlsyntaxhighlighter.h"
 #include "editors/muresourceeditor.h"
 #include "editors/mutextblockdata.h"
-#include "widgets/muhtmleditdialog.h"
+#include "editors/muhtmleditdialog.h"
 
 #include <QtTest>
 

@@ -14,7 +14,7 @@
 
 #include "core/webengineprocess.h"
 #include "plugin/mudesignereditor.h"
-#include "ui/muuiservices.h"
+#include "dialogs/muuiservices.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

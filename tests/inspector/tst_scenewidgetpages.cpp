@@ -1,7 +1,7 @@
 #include "layoutpagefixture.h"
 
 #include "commands/mutextcommandvalidator.h"
-#include "dialogs/muaddiframedialog.h"
+#include "canvas/muaddiframedialog.h"
 #include "inspector/muhtmlwidgetelementpage.h"
 #include "inspector/muscenetransitionpage.h"
 #include "model/elements/muhtmlwidget.h"

@@ -12,7 +12,7 @@
 #include "model/resources/mugooglefontinfo.h"
 #include "model/resources/muresourcemanager.h"
 #include "ui/mupagerequest.h"
-#include "panels/webfonts/muaddgooglefontdialog.h"
+#include "widgets/webfonts/muaddgooglefontdialog.h"
 #include "widgets/mucolorpicker.h"
 #include "widgets/mufontcombobox.h"
 #include "widgets/mumixedvaluewidgets.h"

@@ -21,7 +21,7 @@
 #include "panels/media/mumediainfogetter.h"
 #include "panels/resources/muvideoviewdialog.h"
 #include "panels/scenes/muscenethumbnailview.h"
-#include "panels/webfonts/muaddgooglefontdialog.h"
+#include "widgets/webfonts/muaddgooglefontdialog.h"
 #include "ui/mutexthelperpage.h"
 
 #include <QBuffer>

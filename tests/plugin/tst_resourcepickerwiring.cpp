@@ -1,6 +1,6 @@
 #include "pluginfixture.h"
 
-#include "dialogs/muaddiframedialog.h"
+#include "canvas/muaddiframedialog.h"
 #include "inspector/muhtmlwidgetelementpage.h"
 #include "inspector/muinspectorresourcepicker.h"
 #include "panels/resources/mueditingscriptdialog.h"

@@ -6,8 +6,8 @@
 #include "core/webengineprocess.h"
 #include "model/resources/mufontutils.h"
 #include "model/resources/munetworkaccessmanager.h"
-#include "panels/webfonts/muaddgooglefontdialog.h"
-#include "ui/muuiservices.h"
+#include "widgets/webfonts/muaddgooglefontdialog.h"
+#include "dialogs/muuiservices.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "testregistry.h"
-#include "widgets/muhtmleditdialog.h"
+#include "editors/muhtmleditdialog.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -11,7 +11,7 @@
 #include "core/actionmanager.h"
 #include "core/contextaction.h"
 #include "core/hostseams.h"
-#include "dialogs/muaddiframedialog.h"
+#include "canvas/muaddiframedialog.h"
 #include "dialogs/muconverttosymboldialog.h"
 #include "editors/mutexteditor.h"
 #include "editors/mutextwidgets.h"

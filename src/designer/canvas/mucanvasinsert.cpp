@@ -9,7 +9,7 @@
 #include "core/hostseams.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
-#include "dialogs/muaddiframedialog.h"
+#include "canvas/muaddiframedialog.h"
 #include "model/io/mufilefailure.h"
 #include "model/document/mudocument.h"
 #include "model/document/mulocationmanager.h"

@@ -3,6 +3,7 @@
 #include "commands/muactiontable.h"
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
+#include "commands/mucommandhistory.h"
 #include "commands/muupdateviewinfo.h"
 #include "commands/muelementcommandaction.h"
 #include "core/crashnote.h"
@@ -20,6 +21,18 @@
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
+
+namespace {
+
+// The documents' history is installed wherever a command can be made, so
+// that no program that makes commands runs without it. Never deleted: a
+// document may submit while static objects go.
+const bool s_bHistoryInstalled = [] {
+    MUHistoryService::install(new MUCommandHistory);
+    return true;
+}();
+
+} // namespace
 
 MUCommand::MUCommand(MUDocument *pDocument, const QString &strText, QObject *pSender, QUndoCommand *pParent)
     : QUndoCommand(strText, pParent), m_pDocument(pDocument), m_pSender(pSender)

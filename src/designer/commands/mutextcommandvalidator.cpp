@@ -74,6 +74,28 @@ void MUTextCommandValidator::addPendingCommand(MUCommand *pCmd, int nFormatId)
         processNextCommand();
 }
 
+bool MUTextCommandValidator::takesOver(MUCommand *pCmd)
+{
+    if (!pCmd)
+        return false;
+    if (!m_lsPendingCommand.isEmpty()) {
+        addPendingCommand(pCmd, -1);
+        return true;
+    }
+    return refused(pCmd);
+}
+
+bool MUTextCommandValidator::refused(MUCommand *pCmd)
+{
+    const QString strUnresolved = pCmd->unresolvedAction();
+    if (strUnresolved.isEmpty())
+        return false;
+    MUActionTable::refuse(strUnresolved);
+    emit commandSubmitted(pCmd);
+    delete pCmd;
+    return true;
+}
+
 void MUTextCommandValidator::processNextCommand()
 {
     // The head is already in its text pass (for instance when a command
@@ -167,15 +189,8 @@ void MUTextCommandValidator::submitCurrentCommand()
     m_lsFormatId.removeFirst();
     MUCommand *pCmd = m_lsPendingCommand.takeFirst();
     const QPointer<MUDocument> pDocument = m_lsDocument.takeFirst();
-    // A command whose actions cannot find their operands would change
-    // nothing yet stand in the history as an edit: it is refused instead.
-    const QString strUnresolved = pCmd->unresolvedAction();
-    if (pDocument && !strUnresolved.isEmpty()) {
-        MUActionTable::refuse(strUnresolved);
-        emit commandSubmitted(pCmd);
-        delete pCmd;
+    if (pDocument && refused(pCmd))
         return;
-    }
     if (pDocument) {
         pDocument->submitCommand(pCmd, true);
         emit commandSubmitted(pCmd);

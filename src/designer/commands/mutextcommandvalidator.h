@@ -12,13 +12,14 @@
 class MUCommandAction;
 class MUDocument;
 
-// The one queue through which every command submitted to a document without
-// the immediate flag reaches that document's undo stack. Commands are handed
-// back to their documents strictly in the order they arrived. A styling
-// command of the text inspector carries a format code (1 to 14); before it is
-// handed over, the inner HTML of each of its change-text actions is passed
-// through the hidden text-processing page (MUTextProcessingService), which
-// strips that format. Without the service the text stays as it is. Each
+// The queue of the commands that wait for their text pass, shared by all
+// documents. Commands are handed back to their documents strictly in the
+// order they arrived; a command submitted to a document while any wait
+// joins the queue behind them (MUCommandHistory), else its document pushes
+// it at once. A styling command of the text inspector carries a format code
+// (1 to 14); before it is handed over, the inner HTML of each of its
+// change-text actions is passed through the hidden text-processing page
+// (MUTextProcessingService), which strips that format. Without the service the text stays as it is. Each
 // text goes as a request of the service's page, with the ticket the page's
 // answer echoes: an answer for a request given up (timed out, its page
 // reloaded or closed) is dropped there.
@@ -33,6 +34,12 @@ public:
 
     // Queues pCmd; nFormatId -1 hands it over without a text pass.
     void addPendingCommand(MUCommand *pCmd, int nFormatId);
+    // A command submitted to its document without a text pass: true when
+    // the queue takes it, behind the commands that wait, or refuses it (its
+    // actions cannot find their operands; it is deleted). False when its
+    // document pushes it now and tells handedOver() after.
+    bool takesOver(MUCommand *pCmd);
+    void handedOver(MUCommand *pCmd) { emit commandSubmitted(pCmd); }
 
     int pendingCount() const { return m_lsPendingCommand.size(); }
     // Commands of pDocument not handed over yet.
@@ -57,8 +64,8 @@ public slots:
 
 signals:
     void removeFormat(quint64 nTicket, QString strRawHtml, int nFormatId);
-    // Once per queued command, after it has been handed over (or dropped
-    // because its document is gone).
+    // Once per command queued or taken over, after it has been handed over
+    // (or dropped because its document is gone, or refused).
     void commandSubmitted(MUCommand *pCmd);
 
 private slots:
@@ -67,6 +74,10 @@ private slots:
 private:
     void processNextCommand();
     void submitCurrentCommand();
+    // Refuses pCmd, deleting it, when one of its actions cannot find its
+    // operands: such a command would change nothing yet stand in the
+    // history as an edit.
+    bool refused(MUCommand *pCmd);
     void onPageLoadFinished(bool bOk);
     // The request out ended: with the page's text, or unanswered.
     void onTextProcessed(bool bAnswered, const QString &strHtml);

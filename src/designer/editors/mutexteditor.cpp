@@ -5,19 +5,20 @@
 #include "canvas/mutextcommands.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "commands/muwebfontactions.h"
 #include "core/actionmanager.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "editors/mutextwidgets.h"
 #include "model/document/mudocument.h"
 #include "model/util/iutils.h"
-#include "panels/webfonts/muaddgooglefontdialog.h"
+#include "widgets/webfonts/muaddgooglefontdialog.h"
 #include "ui/mudesignerconstants.h"
 #include "ui/iui.h"
 #include "ui/iuiutils.h"
 #include "widgets/mucolorpicker.h"
 #include "widgets/mufontcombobox.h"
-#include "widgets/muhtmleditdialog.h"
+#include "editors/muhtmleditdialog.h"
 #include "widgets/mumixedvaluewidgets.h"
 
 #include <QApplication>
@@ -789,7 +790,7 @@ void MUTextEditor::onAddGoogleFont()
     if (pDialog->exec() == QDialog::Accepted) {
         const QString strSelected = pDialog->getSelectedFont();
         auto *pCommand = new MUCommand(pDocument, tr("Change Font Family"), nullptr, nullptr);
-        for (MUCommandAction *pAction : pDocument->getListActionAddGoogleFontRes())
+        for (MUCommandAction *pAction : MUWebFontActions::addDownloadedFonts(pDocument))
             pCommand->addAction(pAction);
         if (!pCommand->getActions().isEmpty())
             pDocument->submitCommand(pCommand, false);

@@ -5,7 +5,7 @@
 #include "commands/muelementcommandaction.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
-#include "dialogs/muaddiframedialog.h"
+#include "canvas/muaddiframedialog.h"
 #include "inspector/mulayoutpagehelpers.h"
 #include "model/document/mudocument.h"
 #include "model/document/musymbol.h"

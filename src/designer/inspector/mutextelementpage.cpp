@@ -8,6 +8,7 @@
 #include "commands/muelementcommandaction.h"
 #include "commands/mutextcommandvalidator.h"
 #include "commands/muupdateviewinfo.h"
+#include "commands/muwebfontactions.h"
 #include "core/editormanager.h"
 #include "inspector/muinspector.h"
 #include "inspector/muinspectorpageinfo.h"
@@ -20,7 +21,7 @@
 #include "model/elements/muelement.h"
 #include "model/elements/muelementproperty.h"
 #include "model/elements/mutext.h"
-#include "panels/webfonts/muaddgooglefontdialog.h"
+#include "widgets/webfonts/muaddgooglefontdialog.h"
 #include "ui/mueditor.h"
 #include "ui/mupagerequest.h"
 #include "widgets/mucolorpicker.h"
@@ -1250,7 +1251,7 @@ void MUTextElementPage::onAddGoogleFont()
         dialog.setDocument(pDocument);
         if (dialog.exec() == QDialog::Accepted) {
             auto *pCommand = new MUCommand(pDocument, tr("Change Font Family"), this, nullptr);
-            for (MUCommandAction *pAction : pDocument->getListActionAddGoogleFontRes())
+            for (MUCommandAction *pAction : MUWebFontActions::addDownloadedFonts(pDocument))
                 pCommand->addAction(pAction);
             strChosen = dialog.getSelectedFont();
             if (strChosen.isEmpty() || isEditingMode()) {

@@ -6,7 +6,7 @@
 #include "core/idocument.h"
 #include "dialogs/muaboutdialog.h"
 #include "canvas/mucanvas.h"
-#include "canvas/muzoomcontrol.h"
+#include "widgets/muzoomcontrol.h"
 #include "editors/mutexteditor.h"
 #include "events/mueventactiondialog.h"
 
@@ -33,7 +33,7 @@
 #include "panels/resources/muresourcepanel.h"
 #include "panels/resources/muresourcedialog.h"
 #include "panels/resources/mueditingscriptdialog.h"
-#include "dialogs/muaddiframedialog.h"
+#include "canvas/muaddiframedialog.h"
 #include "widgets/muimagefillpanel.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
@@ -46,7 +46,7 @@
 #include "ui/mueditorpage.h"
 #include "ui/mupagetheme.h"
 #include "ui/mupreviewaddressbar.h"
-#include "ui/muuiservices.h"
+#include "dialogs/muuiservices.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "ui/mueditorpage.h"
 
-#include "canvas/muprojectschemehandler.h"
+#include "ui/muprojectschemehandler.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "core/pagescheme.h"

@@ -1,7 +1,7 @@
 #include "panels/media/mediafixtures.h"
 #include "webpagejs.h"
 
-#include "canvas/muzoomcontrol.h"
+#include "widgets/muzoomcontrol.h"
 #include "model/resources/muresourcemanager.h"
 #include "panels/resources/muimageviewer.h"
 #include "panels/resources/muvideoviewdialog.h"

@@ -7,6 +7,7 @@
 #include "commands/mucommand.h"
 #include "extensionsystem/pluginmanager.h"
 #include "commands/mucommandaction.h"
+#include "commands/muwebfontactions.h"
 #include "model/document/mudocument.h"
 #include "model/resources/mufiledownloader.h"
 #include "model/resources/mufontresource.h"
@@ -16,8 +17,8 @@
 #include "model/resources/munetworkaccessmanager.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/services/mupromptservice.h"
-#include "panels/webfonts/muaddgooglefontdialog.h"
-#include "panels/webfonts/muggdownloadprogressmanager.h"
+#include "widgets/webfonts/muaddgooglefontdialog.h"
+#include "widgets/webfonts/muggdownloadprogressmanager.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -838,7 +839,7 @@ void TestAddGoogleFontDialog::failedAndCancelledDownloadsKeepProjectFonts()
     QCOMPARE(responder.requests().first().m_strTitle, QString("Murel"));
     QCOMPARE(responder.requests().first().m_strText, QString("Could not download these fonts:\nKept Font"));
 
-    QList<MUCommandAction*> lsActions = doc.getListActionAddGoogleFontRes();
+    QList<MUCommandAction*> lsActions = MUWebFontActions::addDownloadedFonts(&doc);
     auto* pCommand = new MUCommand(&doc, "Change Font Resources", nullptr, nullptr);
     pCommand->addActions(lsActions);
     doc.submitCommand(pCommand, false);

@@ -1,7 +1,7 @@
 #include "testregistry.h"
 
 #include "model/resources/mugooglefontdownloadmanager.h"
-#include "panels/webfonts/muggdownloadprogressmanager.h"
+#include "widgets/webfonts/muggdownloadprogressmanager.h"
 
 #include <QtTest>
 

@@ -2,10 +2,6 @@
 #include "model/document/mucontentcopier.h"
 #include "model/document/mudocumentwebfonts.h"
 
-#include "commands/mucmdparam.h"
-#include "commands/mucommand.h"
-#include "commands/mucommandaction.h"
-#include "commands/mutextcommandvalidator.h"
 #include "core/documentmanager.h"
 #include "core/longacts.h"
 #include "model/document/editsymbolevent.h"
@@ -29,6 +25,7 @@
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/resources/userfontsmanager.h"
+#include "model/services/muhistoryservice.h"
 #include "model/services/mulongtask.h"
 #include "model/services/mupromptservice.h"
 
@@ -64,6 +61,12 @@ MUDocument::ResourcesMovedHandler &resourcesMovedHandler()
 {
     static MUDocument::ResourcesMovedHandler s_handler;
     return s_handler;
+}
+
+void notify(MUDocument *pDocument, MUHistoryService::Notice eNotice, MUTimeline *pTimeline)
+{
+    if (MUHistoryService *pHistory = MUHistoryService::installed())
+        pHistory->notify(pDocument, eNotice, pTimeline);
 }
 
 } // namespace
@@ -108,17 +111,9 @@ MUDocument::~MUDocument()
 
 void MUDocument::submitCommand(QUndoCommand *pCommand, bool bImmediate)
 {
-    if (!bImmediate) {
-        if (!pCommand)
-            return;
-        // Every command joins the one queue shared by all documents, which
-        // hands it back with bImmediate set once those ahead of it are done.
-        if (MUCommand *pMuCommand = dynamic_cast<MUCommand *>(pCommand)) {
-            MUTextCommandValidator::getInstance()->addPendingCommand(pMuCommand, -1);
-            return;
-        }
-        // Not one of ours: nothing to queue it with, so it is pushed at once.
-    }
+    MUHistoryService *pHistory = MUHistoryService::installed();
+    if (!bImmediate && (!pCommand || (pHistory && pHistory->takesOver(this, pCommand))))
+        return;
     m_pCurrentCommand = pCommand;
     if (!pCommand)
         return;
@@ -128,12 +123,11 @@ void MUDocument::submitCommand(QUndoCommand *pCommand, bool bImmediate)
     }
     // Captured last: the push runs the command at once, and that run takes
     // the selection as captured.
-    if (MUCommand *pMuCommand = dynamic_cast<MUCommand *>(pCommand)) {
-        pMuCommand->changeCurrentSymbolUuidIfNeeded();
-        pMuCommand->settlePlaybackLengthsOnNextRun();
-        pMuCommand->genereateNavigationContext();
-    }
+    if (pHistory)
+        pHistory->preparePush(pCommand);
     getUndoStack()->push(pCommand);
+    if (!bImmediate && pHistory)
+        pHistory->pushed(pCommand);
 }
 
 void MUDocument::setStatus(const QString &strStatus)
@@ -163,24 +157,13 @@ MUTimeline *MUDocument::currentTimeline() const
     return pTimelines ? pTimelines->getCurrentTimeline() : nullptr;
 }
 
-void MUDocument::runLocalCommand(int nActionId, MUTimeline *pTimeline)
-{
-    MUCommand cmd(this, QString(), nullptr, nullptr);
-    cmd.setNeedPauseTimeline(false);
-    MUCommandAction *pAction = new MUCommandAction(nActionId, this, 2, true);
-    pAction->m_lsParams.append(new MUCmdParam(pTimeline, false));
-    pAction->m_lsParams.append(new MUCmdParam(pTimeline->getCurrentTime()));
-    cmd.addAction(pAction);
-    MUCommand::runOutsideHistory(cmd);
-}
-
 bool MUDocument::pause()
 {
     MUTimeline *pTimeline = currentTimeline();
     if (!pTimeline || pTimeline->state() != QAbstractAnimation::Running)
         return false;
     pTimeline->pause();
-    runLocalCommand(MUCommandAction::Pause, pTimeline);
+    notify(this, MUHistoryService::Notice::Pause, pTimeline);
     return true;
 }
 
@@ -197,7 +180,7 @@ bool MUDocument::play()
     if (currentTimeline() != pTimeline)
         return false;
     pTimeline->start();
-    runLocalCommand(MUCommandAction::Play, pTimeline);
+    notify(this, MUHistoryService::Notice::Play, pTimeline);
     return true;
 }
 
@@ -205,11 +188,7 @@ void MUDocument::stopAllCurrentTasks()
 {
     // Each view that asks its page tells its ticket (expectPageAnswer).
     const QList<quint64> lsOuter = std::exchange(m_lsStopTickets, {});
-    {
-        MUCommand command(this, QString(), nullptr, nullptr);
-        command.addAction(new MUCommandAction(MUCommandAction::StopAllTasks, this, 0, false));
-        MUCommand::runOutsideHistory(command);
-    }
+    notify(this, MUHistoryService::Notice::StopAllTasks, nullptr);
     const QList<quint64> lsTickets = std::exchange(m_lsStopTickets, lsOuter);
     const PageAnswerWait &fnWait = pageAnswerWait();
     if (lsTickets.isEmpty() || !fnWait)
@@ -638,10 +617,8 @@ void MUDocument::startEditingSymbol(MUSymbol *pSymbol)
 {
     if (!pSymbol)
         return;
-    MUCommand cmd(this, QCoreApplication::translate("MUDocument", "Change Current Symbol"), nullptr, nullptr);
-    cmd.createActionsForChangeCurrentSymbol(pSymbol);
-    // Fitting the symbol's stage to its instance is a change to save.
-    MUCommand::runOutsideHistory(cmd);
+    if (MUHistoryService *pHistory = MUHistoryService::installed())
+        pHistory->editSymbol(this, pSymbol);
 }
 
 void MUDocument::endEditingSymbol()
@@ -957,11 +934,6 @@ void MUDocument::prepareToAddScenes(const QList<MUScene *> &lsScenes, MUDocument
                                     QList<MUResource *> &lsAddedResources, QList<MUFunction *> &lsAddedFunctions)
 {
     MUContentCopier::prepareToAddScenes(this, lsScenes, pSrc, lsAddedResources, lsAddedFunctions);
-}
-
-QList<MUCommandAction *> MUDocument::getListActionAddGoogleFontRes()
-{
-    return MUDocumentWebFonts::getListActionAddGoogleFontRes(this);
 }
 
 QString MUDocument::getStringIncludeHeaderGoogleFont() const

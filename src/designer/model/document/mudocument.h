@@ -14,7 +14,6 @@
 
 #include <functional>
 
-class MUCommandAction;
 class MUElement;
 class MUFunction;
 class MUResource;
@@ -42,9 +41,10 @@ public:
     ~MUDocument() override;
 
     using IDocument::submitCommand;
-    // With bImmediate false the command joins the queue of
-    // MUTextCommandValidator, which hands it back with bImmediate true, in
-    // order of arrival.
+    // Pushes pCommand onto the undo stack. With bImmediate false it may
+    // wait first: the installed MUHistoryService queues it behind the edits
+    // that wait for their text pass, and hands it back with bImmediate true
+    // in turn, or refuses it.
     virtual void submitCommand(QUndoCommand *pCommand, bool bImmediate);
     QUndoCommand *getCurrentCommand() const { return m_pCurrentCommand; }
     virtual qint64 getDataSize() const;
@@ -166,9 +166,6 @@ public:
                             QList<MUResource *> &lsAddedResources, QList<MUFunction *> &lsAddedFunctions);
 
     // ---- Web fonts ----
-    // Font resources for the finished web-font downloads; the returned
-    // actions (owned by the caller) record the changes already made.
-    QList<MUCommandAction *> getListActionAddGoogleFontRes();
     // The style-sheet link element of the exported page; empty when no web
     // font is used.
     QString getStringIncludeHeaderGoogleFont() const;
@@ -231,7 +228,6 @@ private slots:
 
 private:
     MUTimeline *currentTimeline() const;
-    void runLocalCommand(int nActionId, MUTimeline *pTimeline);
     QString relativeToProject(const QString &strPath, bool bRelative) const;
     // What the project file is written with under "locations" (undefined:
     // no such key), a new document's defaults being this computer's.

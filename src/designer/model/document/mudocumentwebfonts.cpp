@@ -1,7 +1,5 @@
 #include "model/document/mudocumentwebfonts.h"
 
-#include "commands/mucmdparam.h"
-#include "commands/mucommandaction.h"
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
@@ -50,17 +48,17 @@ void collectFaces(MUSceneManager *pScenes, QList<MUGoogleFontFace> &lsFaces)
 
 namespace MUDocumentWebFonts {
 
-QList<MUCommandAction *> getListActionAddGoogleFontRes(MUDocument *pDocument)
+MUWebFontChanges addDownloadedFonts(MUDocument *pDocument)
 {
-    QList<MUCommandAction *> lsActions;
+    MUWebFontChanges changes;
     if (!pDocument)
-        return lsActions;
+        return changes;
     pDocument->pause();
     const QMap<MUGoogleFontInfo *, QString> mapDownloaded =
         MUGoogleFontDownloadManager::getInstance()->getDownloadedFiles();
     MUResourceManager *pManager = pDocument->getResourceManager();
     if (!pManager)
-        return lsActions;
+        return changes;
 
     const QList<MUResource *> lsLive = liveFontResources(pManager);
     QSet<MUResource *> setKept;
@@ -95,18 +93,14 @@ QList<MUCommandAction *> getListActionAddGoogleFontRes(MUDocument *pDocument)
             delete pResource;
             continue;
         }
-        auto *pAdded = new MUCommandAction(MUCommandAction::RestoreResources, pDocument, 0, true);
-        pAdded->m_lsParams.append(new MUCmdParam(static_cast<MUResource *>(pResource), false));
-        lsActions.append(pAdded);
-
+        MUWebFontChanges::Added added;
+        added.pResource = pResource;
         const QString strValid = pManager->getValidResourceName(pResource->getName(), pResource);
         if (strValid != pResource->getName()) {
             pResource->setName(strValid);
-            auto *pRenamed = new MUCommandAction(MUCommandAction::RenameResource, pDocument, 0, true);
-            pRenamed->m_lsParams.append(new MUCmdParam(static_cast<MUResource *>(pResource), false));
-            pRenamed->m_lsParams.append(new MUCmdParam(strValid));
-            lsActions.append(pRenamed);
+            added.strRenamed = strValid;
         }
+        changes.lsAdded.append(added);
     }
 
     // A family still registered for download stays even when its file did
@@ -117,7 +111,6 @@ QList<MUCommandAction *> getListActionAddGoogleFontRes(MUDocument *pDocument)
         if (pInfo && !pInfo->getFamily().isEmpty())
             setRegisteredFamilies.insert(pInfo->getFamily());
     }
-    auto *pDeleted = new MUCommandAction(MUCommandAction::DeleteResources, pDocument, 0, true);
     for (MUResource *pResource : lsLive) {
         if (setKept.contains(pResource))
             continue;
@@ -125,13 +118,9 @@ QList<MUCommandAction *> getListActionAddGoogleFontRes(MUDocument *pDocument)
         if (pRecord && setRegisteredFamilies.contains(pRecord->getFamily()))
             continue;
         pResource->setDeleted(true);
-        pDeleted->m_lsParams.append(new MUCmdParam(pResource, false));
+        changes.lsDeleted.append(pResource);
     }
-    if (pDeleted->m_lsParams.isEmpty())
-        delete pDeleted;
-    else
-        lsActions.append(pDeleted);
-    return lsActions;
+    return changes;
 }
 
 QString getStringIncludeHeaderGoogleFont(const MUDocument *pDocument)

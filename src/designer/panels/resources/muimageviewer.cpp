@@ -1,6 +1,6 @@
 #include "panels/resources/muimageviewer.h"
 
-#include "canvas/muzoomcontrol.h"
+#include "widgets/muzoomcontrol.h"
 #include "widgets/mumixedvaluewidgets.h"
 
 #include <QHBoxLayout>

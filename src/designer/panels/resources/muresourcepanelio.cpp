@@ -4,6 +4,7 @@
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "commands/muresourcetransfer.h"
+#include "commands/muwebfontactions.h"
 #include "core/hostseams.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
@@ -14,7 +15,7 @@
 #include "model/io/mufilefailure.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/services/mulongtask.h"
-#include "panels/webfonts/muaddgooglefontdialog.h"
+#include "widgets/webfonts/muaddgooglefontdialog.h"
 #include "panels/resources/muresourceimportrow.h"
 #include "ui/imessagebox.h"
 #include "ui/mucopyprogressdialog.h"
@@ -99,7 +100,7 @@ void MUResourcePanel::onAdd()
         if (dialog.exec() != QDialog::Accepted)
             break;
         auto *pCommand = new MUCommand(pDocument, tr("Change Font Resources"), nullptr, nullptr);
-        for (MUCommandAction *pAction : pDocument->getListActionAddGoogleFontRes())
+        for (MUCommandAction *pAction : MUWebFontActions::addDownloadedFonts(pDocument))
             pCommand->addAction(pAction);
         MUCommand::submitUnlessEmpty(pDocument, pCommand);
         break;

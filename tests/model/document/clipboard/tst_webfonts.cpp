@@ -4,6 +4,7 @@
 
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
+#include "commands/muwebfontactions.h"
 #include "model/document/mucontentcopier.h"
 #include "model/document/mudocumentwebfonts.h"
 #include "model/elements/mutext.h"
@@ -196,7 +197,7 @@ void TestDocumentWebFonts::downloadedFontsBecomeResources()
     pDownloads->m_mapDownloadedFile.insert(pLatoRecord.data(), dir.path() + QStringLiteral("/Lato.ttf"));
     pDownloads->m_mapDownloadedFile.insert(pBroken.data(), dir.path() + QStringLiteral("/missing.ttf"));
 
-    const QList<MUCommandAction *> lsActions = doc.getListActionAddGoogleFontRes();
+    const QList<MUCommandAction *> lsActions = MUWebFontActions::addDownloadedFonts(&doc);
     pDownloads->m_mapDownloadedFile.clear();
 
     QCOMPARE(idsOf(lsActions), (QList<int>{39, 48, 40}));
@@ -235,7 +236,7 @@ void TestDocumentWebFonts::sameFontsGiveNoActions()
     MUGoogleFontDownloadManager *pDownloads = MUGoogleFontDownloadManager::getInstance();
     pDownloads->m_mapDownloadedFile.clear();
     pDownloads->m_mapDownloadedFile.insert(pLatoRecord.data(), QStringLiteral("/nonexistent/Lato.ttf"));
-    const QList<MUCommandAction *> lsActions = doc.getListActionAddGoogleFontRes();
+    const QList<MUCommandAction *> lsActions = MUWebFontActions::addDownloadedFonts(&doc);
     pDownloads->m_mapDownloadedFile.clear();
     QVERIFY(lsActions.isEmpty());
     QCOMPARE(doc.getResourceManager()->getResourcesByType(MUResource::ResourceFont, true).size(), 1);
@@ -251,7 +252,7 @@ void TestDocumentWebFonts::registeredFamiliesWithoutFileStay()
     pDownloads->cleanContainer();
     // Lato was kept on the list but its file never arrived; Roboto was taken off.
     pDownloads->registerFont(record(QStringLiteral("Lato")));
-    const QList<MUCommandAction *> lsActions = doc.getListActionAddGoogleFontRes();
+    const QList<MUCommandAction *> lsActions = MUWebFontActions::addDownloadedFonts(&doc);
     pDownloads->cleanContainer();
     QCOMPARE(idsOf(lsActions), (QList<int>{40}));
     QCOMPARE(lsActions.at(0)->m_lsParams.size(), 1);

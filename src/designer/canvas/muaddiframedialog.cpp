@@ -1,4 +1,4 @@
-#include "dialogs/muaddiframedialog.h"
+#include "canvas/muaddiframedialog.h"
 
 #include "model/resources/muresourcemanager.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/muhtmleditdialog.h"
+#include "editors/muhtmleditdialog.h"
 
 #include "editors/muhtmlsyntaxhighlighter.h"
 #include "editors/mulineindent.h"

@@ -1,4 +1,4 @@
-#include "canvas/muprojectschemehandler.h"
+#include "ui/muprojectschemehandler.h"
 
 #include "core/projectscheme.h"
 #include "model/resources/muresource.h"

@@ -1,4 +1,4 @@
-#include "panels/webfonts/muggdownloadprogressmanager.h"
+#include "widgets/webfonts/muggdownloadprogressmanager.h"
 
 #include "model/resources/mugooglefontdownloadmanager.h"
 

@@ -1,4 +1,4 @@
-#include "ui/muuiservices.h"
+#include "dialogs/muuiservices.h"
 
 #include "core/icore.h"
 #include "core/mainwindow.h"

@@ -1,4 +1,4 @@
-#include "panels/webfonts/muaddgooglefontdialog.h"
+#include "widgets/webfonts/muaddgooglefontdialog.h"
 
 #include "core/icore.h"
 #include "core/mainwindow.h"
@@ -14,7 +14,7 @@
 #include "model/resources/munetworkaccessmanager.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/resources/muwebfontcatalogue.h"
-#include "panels/webfonts/muggdownloadprogressmanager.h"
+#include "widgets/webfonts/muggdownloadprogressmanager.h"
 #include "ui/imessagebox.h"
 #include "ui/mueditorpage.h"
 #include "ui/mupagetheme.h"

@@ -1,4 +1,4 @@
-#include "canvas/muzoomcontrol.h"
+#include "widgets/muzoomcontrol.h"
 
 #include "canvas/mucanvas.h"
 #include "core/actionmanager.h"
