@@ -4,7 +4,6 @@
 
 #include "core/hostseams.h"
 #include "core/icore.h"
-#include "core/longacts.h"
 #include "core/mainwindow.h"
 #include "export/mueditorinform.h"
 #include "export/muengine.h"
@@ -20,6 +19,7 @@
 #include "model/io/muprivatefolder.h"
 #include "model/io/musafewrite.h"
 #include "model/io/muwrittenfiles.h"
+#include "model/services/mulongtask.h"
 #include "model/util/iutils.h"
 #include "ui/imessagebox.h"
 
@@ -341,7 +341,7 @@ bool MUEditor::exportToHtml()
 {
     // One act from the question to the last message: what would end the
     // document meanwhile waits for its end.
-    const MULongActs::Scope act;
+    const MULongTask::Act act;
     MUDocument *pDocument = exportDocument();
     QPointer<MUDocument> guard(pDocument);
     if (!pDocument || !IDocument::finishEditingOf({pDocument, pDocument->getPreloaderDoc()}) || !guard)
@@ -469,7 +469,7 @@ bool MUEditor::exportToHtml()
 
 bool MUEditor::saveAsPackage()
 {
-    const MULongActs::Scope act;
+    const MULongTask::Act act;
     MUDocument *pDocument = exportDocument();
     QPointer<MUDocument> guard(pDocument);
     if (!pDocument || !IDocument::finishEditingOf({pDocument, pDocument->getPreloaderDoc()}) || !guard)

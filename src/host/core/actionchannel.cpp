@@ -4,7 +4,7 @@
 #include "contextaction.h"
 #include "coreconstants.h"
 #include "icore.h"
-#include "longacts.h"
+#include "actgate.h"
 #include "mainwindow.h"
 
 #include <QAction>
@@ -51,8 +51,8 @@ void ActionChannel::take(const QString &strId)
     // A long act's turn of the event loop is no place for another act or
     // for the end of a document: the action waits for the act, and Exit
     // aborts it first.
-    if (MULongActs::isRunning()) {
-        MULongActs::whenNoAct([strId] { take(strId); }, strId == QLatin1String(Core::Constants::MU_EXIT));
+    if (ActGate::isRunning()) {
+        ActGate::whenNoAct([strId] { take(strId); }, strId == QLatin1String(Core::Constants::MU_EXIT));
         return;
     }
     ContextAction *pAction = ActionManager::getAction(strId);

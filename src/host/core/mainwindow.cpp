@@ -7,7 +7,7 @@
 #include "extensionsystem/pluginmanager.h"
 #include "icore.h"
 #include "icreatedocumentdlg.h"
-#include "longacts.h"
+#include "actgate.h"
 #include "idocument.h"
 #include "idocumentfactory.h"
 #include "ieditor.h"
@@ -181,7 +181,7 @@ void MainWindow::createMenus()
         // is aborted; openDocument() leaves.
         if (m_pOpening) {
             m_pOpening->requestLeave();
-            MULongActs::abortAll();
+            ActGate::abortAll();
         } else {
             leave();
         }
@@ -307,7 +307,7 @@ void MainWindow::leave()
 {
     // A long act still holds its documents: it is aborted, and the leaving
     // goes on once it has ended.
-    if (MULongActs::deferWhileActs(this, [this] { leave(); }))
+    if (ActGate::deferWhileActs(this, [this] { leave(); }))
         return;
     // Once the documents are closed, the program ends even when a hidden
     // helper window still counts as open, and also when the event loop has
@@ -437,7 +437,7 @@ bool MainWindow::saveActiveDocumentAs()
 
 bool MainWindow::closeActiveDocument()
 {
-    if (MULongActs::deferWhileActs(this, [this] { closeActiveDocument(); }))
+    if (ActGate::deferWhileActs(this, [this] { closeActiveDocument(); }))
         return false;
     // Closing finishes the edits and asks: the document may go meanwhile.
     QPointer<IDocument> pDocument = activeDocument();
@@ -490,7 +490,7 @@ bool MainWindow::closeAllDocuments()
 
 void MainWindow::closeEvent(QCloseEvent *pEvent)
 {
-    if (MULongActs::deferWhileActs(this, [this] { close(); })) {
+    if (ActGate::deferWhileActs(this, [this] { close(); })) {
         pEvent->ignore();
         return;
     }

@@ -1,7 +1,6 @@
 #include "model/io/muprivatefolder.h"
 
 #include "core/hostseams.h"
-#include "core/longacts.h"
 #include "model/io/mufoldertree.h"
 #include "model/services/mulongtask.h"
 #include "model/util/iutils.h"
@@ -567,7 +566,7 @@ void MUPrivateFolder::sweepInAct(int nDirFd, const QString &strFolder)
     {
         SweptInAct &swept = sweptInAct();
         std::lock_guard<std::mutex> lock(swept.mutex);
-        const unsigned long long nSerial = MULongActs::runningSerial();
+        const unsigned long long nSerial = MULongTask::runningSerial();
         if (swept.nSerial != nSerial) {
             swept.nSerial = nSerial;
             swept.setFolders.clear();

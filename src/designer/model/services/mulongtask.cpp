@@ -1,7 +1,7 @@
 #include "model/services/mulongtask.h"
 
 #include "core/hostseams.h"
-#include "core/longacts.h"
+#include "core/actgate.h"
 #include "model/services/muprogresssink.h"
 #include "model/services/mupromptservice.h"
 
@@ -72,7 +72,7 @@ public:
 
     Work work;
     std::unique_ptr<MUProgressSink> pSink;
-    std::unique_ptr<MULongActs::Scope> pScope;
+    std::unique_ptr<ActGate::Scope> pScope;
     bool bLong = false;
     bool bEnded = false;
     // Listed among the main thread's acts.
@@ -179,6 +179,11 @@ void Act::Private::runOnThread(std::function<void()> fnRun)
     follow();
 }
 
+Act::Act() : d(new Private(0))
+{
+    d->pScope.reset(new ActGate::Scope([this] { d->work.cancel(); }));
+}
+
 Act::Act(const QString &strLabel, const QString &strCancelText, qint64 nTotal, qint64 nQuickUnits)
     : Act(nTotal > nQuickUnits && onMainThread() && g_nTurning == 0
               ? MUPromptService::progress(strLabel, strCancelText, nTotal)
@@ -205,7 +210,7 @@ Act::Act(std::unique_ptr<MUProgressSink> pShown, qint64 nTotal) : d(new Private(
         d->pOuter = mainThreadActs().back();
     if (d->bLong)
         d->pSink = std::move(pShown);
-    d->pScope.reset(new MULongActs::Scope([this] { d->work.cancel(); }));
+    d->pScope.reset(new ActGate::Scope([this] { d->work.cancel(); }));
     mainThreadActs().push_back(this);
     d->bListed = true;
 }
@@ -278,6 +283,11 @@ Act *Act::current()
 quint64 longActsBegun()
 {
     return g_nLongActs;
+}
+
+unsigned long long runningSerial()
+{
+    return ActGate::runningSerial();
 }
 
 void setHandler(Handler fnHandler)

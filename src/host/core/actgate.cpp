@@ -1,4 +1,4 @@
-#include "longacts.h"
+#include "actgate.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -12,7 +12,7 @@ namespace {
 
 struct Acts
 {
-    std::vector<MULongActs::Scope *> lsRunning;
+    std::vector<ActGate::Scope *> lsRunning;
     std::deque<std::function<void()>> queue;
     // A request waiting asked for the acts to stop: one that begins
     // meanwhile stops at once.
@@ -56,7 +56,7 @@ void askFlush()
 
 } // namespace
 
-namespace MULongActs {
+namespace ActGate {
 
 Scope::Scope(std::function<void()> fnAbort) : m_fnAbort(std::move(fnAbort))
 {
@@ -135,4 +135,4 @@ bool deferWhileActs(QObject *pOwner, std::function<void()> fn)
     return true;
 }
 
-} // namespace MULongActs
+} // namespace ActGate
