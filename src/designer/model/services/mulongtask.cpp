@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -288,6 +289,15 @@ quint64 longActsBegun()
 unsigned long long runningSerial()
 {
     return ActGate::runningSerial();
+}
+
+void inBackground(std::function<void()> fn)
+{
+    // The pool has gone only while the process ends.
+    if (QThreadPool *pPool = QThreadPool::globalInstance())
+        pPool->start(std::move(fn));
+    else
+        fn();
 }
 
 void setHandler(Handler fnHandler)

@@ -6,13 +6,17 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
+#include <system_error>
+#include <type_traits>
 
 class MUProgressSink;
 
 // The one home of the plugin's long work: its acts (Act, each passing the
-// host's gate that Close, Quit and the action channel wait at) and the long
-// steps the main thread takes itself. Nothing else passes the gate.
+// host's gate that Close, Quit and the action channel wait at), the parts
+// they run in parallel or leave to the background, and the long steps the
+// main thread takes itself. Nothing else starts a thread or passes the gate.
 //
 // Long steps on the main thread (reading a large project, building its
 // views) call beat() as they go, so that the window stays painted and the
@@ -142,6 +146,25 @@ quint64 longActsBegun();
 // A number for the acts that run now, new each time an act begins while
 // none runs; 0 while none runs. Any thread.
 unsigned long long runningSerial();
+
+// Runs fnPart on a thread of its own, beside the act's thread (a part of a
+// scene read or written apart); an invalid future when no thread is to be
+// had, and the caller then runs the part itself (an lvalue is copied, so
+// that it is still there to run). No thread of the plugin's model is
+// started but here and by an Act.
+template<typename F>
+auto inParallel(F &&fnPart) -> std::future<std::invoke_result_t<std::decay_t<F>>>
+{
+    try {
+        return std::async(std::launch::async, std::forward<F>(fnPart));
+    } catch (const std::system_error &) {
+        return {};
+    }
+}
+// Runs fn on a thread of a pool, nobody waiting for it (a tree freed off
+// the reading's path, folders removed after an act); what must wait for it
+// says so itself.
+void inBackground(std::function<void()> fn);
 
 // An act of one step: runs fnWork as above and returns once it returned.
 void run(const QString &strLabel, const QString &strCancelText, qint64 nTotal, qint64 nQuickUnits,
