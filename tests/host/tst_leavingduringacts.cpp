@@ -4,7 +4,7 @@
 
 #include "core/contextaction.h"
 #include "core/coreconstants.h"
-#include "core/longacts.h"
+#include "core/actgate.h"
 
 #include <QApplication>
 #include <QStatusBar>
@@ -49,7 +49,7 @@ private slots:
         QFETCH(bool, bAbortable);
         QFETCH(QString, strSaid);
         int nAsked = 0;
-        std::unique_ptr<MULongActs::Scope> pAct(new MULongActs::Scope([&nAsked] { ++nAsked; }, bAbortable));
+        std::unique_ptr<ActGate::Scope> pAct(new ActGate::Scope([&nAsked] { ++nAsked; }, bAbortable));
         bool bShownWhileRunning = false;
         QString strShown;
         // In the program's own event loop, which the leaving ends.

@@ -3,7 +3,6 @@
 #include "export/mupageset.h"
 
 #include "core/hostseams.h"
-#include "core/longacts.h"
 #include "export/muengine.h"
 #include "export/muexportfiles.h"
 #include "export/muhttpserver.h"
@@ -18,6 +17,7 @@
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/services/mupromptservice.h"
+#include "model/services/mulongtask.h"
 #include "model/util/iutils.h"
 
 #include <QDir>
@@ -346,7 +346,7 @@ bool MUPageSet::exportToHtml()
 {
     // One act from the question to the last message: what would end the
     // document meanwhile waits for its end.
-    const MULongActs::Scope act;
+    const MULongTask::Act act;
     MUDocument *pDocument = document();
     QPointer<MUDocument> guard(pDocument);
     if (!pDocument || !IDocument::finishEditingOf({pDocument, pDocument->getPreloaderDoc()}) || !guard)
@@ -471,7 +471,7 @@ bool MUPageSet::exportToHtml()
 
 bool MUPageSet::saveAsPackage()
 {
-    const MULongActs::Scope act;
+    const MULongTask::Act act;
     MUDocument *pDocument = document();
     QPointer<MUDocument> guard(pDocument);
     if (!pDocument || !IDocument::finishEditingOf({pDocument, pDocument->getPreloaderDoc()}) || !guard)

@@ -4,7 +4,7 @@
 #include "contextaction.h"
 #include "coreconstants.h"
 #include "icore.h"
-#include "longacts.h"
+#include "actgate.h"
 #include "mainwindow.h"
 
 #include <QAction>
@@ -53,8 +53,8 @@ void ActionChannel::take(const QString &strId)
     }
     // A long act's turn of the event loop is no place for another act or
     // for the end of a document: the action waits for the act.
-    if (MULongActs::isRunning() && !bExit) {
-        MULongActs::whenNoAct([strId] { take(strId); });
+    if (ActGate::isRunning() && !bExit) {
+        ActGate::whenNoAct([strId] { take(strId); });
         return;
     }
     ContextAction *pAction = ActionManager::getAction(strId);

@@ -40,10 +40,10 @@ private:
 // Whether a hold lasts now.
 bool isHeld();
 
-// While an act runs (MULongActs), even between its holds (a question it
+// While an act runs (ActGate), even between its holds (a question it
 // asks, the answer it waits for), File > Exit's key is heard whatever
 // window has the keyboard; the act's other input goes where it goes.
-// MULongActs counts its acts in and out here.
+// ActGate counts its acts in and out here.
 void actBegins();
 void actEnds();
 

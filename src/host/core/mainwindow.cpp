@@ -7,7 +7,7 @@
 #include "extensionsystem/pluginmanager.h"
 #include "icore.h"
 #include "icreatedocumentdlg.h"
-#include "longacts.h"
+#include "actgate.h"
 #include "idocument.h"
 #include "idocumentfactory.h"
 #include "ieditor.h"
@@ -350,23 +350,23 @@ void MainWindow::leave()
     // aborted; openDocument() leaves once it has.
     if (m_pOpening) {
         m_pOpening->requestLeave();
-        MULongActs::abortAll();
+        ActGate::abortAll();
         return;
     }
     // A long act still holds its documents: it is aborted, and the leaving
     // goes on once it has ended (a question it asks meanwhile answered).
     // One that cannot be aborted runs to its end first. The window says
     // why it stays.
-    if (MULongActs::isRunning()) {
-        statusBar()->showMessage(MULongActs::canAbortAll()
+    if (ActGate::isRunning()) {
+        statusBar()->showMessage(ActGate::canAbortAll()
                                      ? tr("Murel closes once the work under way has ended.")
                                      : tr("Murel closes once the work under way has ended: it cannot be aborted."));
         if (m_bLeaveWaits) {
-            MULongActs::abortAll();
+            ActGate::abortAll();
             return;
         }
         m_bLeaveWaits = true;
-        MULongActs::deferWhileActs(this, [this] {
+        ActGate::deferWhileActs(this, [this] {
             m_bLeaveWaits = false;
             leave();
         });
@@ -500,7 +500,7 @@ bool MainWindow::saveActiveDocumentAs()
 
 bool MainWindow::closeActiveDocument()
 {
-    if (MULongActs::deferWhileActs(this, [this] { closeActiveDocument(); }))
+    if (ActGate::deferWhileActs(this, [this] { closeActiveDocument(); }))
         return false;
     // Closing finishes the edits and asks: the document may go meanwhile.
     QPointer<IDocument> pDocument = activeDocument();
@@ -555,7 +555,7 @@ void MainWindow::closeEvent(QCloseEvent *pEvent)
 {
     // While a project opens or a long act runs, closing is leaving, and
     // leaving during them has one answer.
-    if (m_pOpening || MULongActs::isRunning()) {
+    if (m_pOpening || ActGate::isRunning()) {
         pEvent->ignore();
         leave();
         return;

@@ -3,7 +3,7 @@
 #include "model/services/mupromptservice.h"
 #include "model/io/muprivatefolder.h"
 #include "model/io/muprojectfile.h"
-#include "core/longacts.h"
+#include "core/actgate.h"
 
 #include "filesizelimit.h"
 #include "heldact.h"
@@ -558,7 +558,7 @@ void TestProjectFile::openBothIsALongActTheAuthorCanAbort()
     // button gives it) comes meanwhile on the main thread.
     HeldAct held([bAbort] {
         if (bAbort)
-            MULongActs::abortAll();
+            ActGate::abortAll();
         return bAbort;
     });
     MUMessageBoxResponder responder;

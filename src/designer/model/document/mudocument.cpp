@@ -3,7 +3,6 @@
 #include "model/document/mudocumentwebfonts.h"
 
 #include "core/documentmanager.h"
-#include "core/longacts.h"
 #include "model/document/editsymbolevent.h"
 #include "model/util/iutils.h"
 #include "model/io/mudocumentfiles.h"
@@ -343,7 +342,7 @@ bool MUDocument::saveAs()
 {
     // One act from the question to the last message: what would end the
     // document meanwhile waits for its end.
-    const MULongActs::Scope act;
+    const MULongTask::Act act;
     // A new project's Save As starts where New Project put it: the folder
     // that holds the project's own folder.
     // Read from the path alone: the project's folder may not be made yet.

@@ -28,7 +28,6 @@
 #include <cmath>
 #include <functional>
 #include <future>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -75,13 +74,10 @@ int partStart(int nCount, int nParts, int nPart)
 template<typename F>
 std::future<void> runApart(F fnPart)
 {
-    try {
-        // A copy: the part is still here to run when no thread starts.
-        return std::async(std::launch::async, fnPart);
-    } catch (const std::system_error &) {
+    std::future<void> part = MULongTask::inParallel(fnPart);
+    if (!part.valid())
         fnPart();
-        return {};
-    }
+    return part;
 }
 
 // A layout record of a child read ahead of the child itself: its key, and

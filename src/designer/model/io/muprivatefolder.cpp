@@ -1,7 +1,6 @@
 #include "model/io/muprivatefolder.h"
 
 #include "core/hostseams.h"
-#include "core/longacts.h"
 #include "model/io/mufoldertree.h"
 #include "model/services/mulongtask.h"
 #include "model/util/iutils.h"
@@ -24,7 +23,6 @@
 #include <functional>
 #include <mutex>
 #include <set>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -273,7 +271,7 @@ void removeTemporaryFile(int nParentFd, int nFd, const QByteArray &baName)
 // ---- Removals --------------------------------------------------------
 
 // The removals of private folders, one after the other in the order asked
-// for on a thread of their own: a folder that a removal empties is taken
+// for, in the background: a folder that a removal empties is taken
 // away by one asked for after it. The process does not end before they
 // did: a folder half removed would stay behind.
 class Removals
@@ -287,15 +285,14 @@ public:
         static std::once_flag s_waitAtQuit;
         if (onMainThread())
             std::call_once(s_waitAtQuit, [] { qAddPostRoutine(&MUPrivateFolder::waitForRemovals); });
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.push_back(std::move(fnRemove));
-        if (m_bRunning)
-            return;
-        // The thread of the last removals has ended, or is about to.
-        if (m_thread.joinable())
-            m_thread.join();
-        m_bRunning = true;
-        m_thread = std::thread([this] { runAll(); });
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(std::move(fnRemove));
+            if (m_bRunning)
+                return;
+            m_bRunning = true;
+        }
+        MULongTask::inBackground([this] { runAll(); });
     }
 
     bool idle()
@@ -308,8 +305,6 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_idle.wait(lock, [this] { return !m_bRunning; });
-        if (m_thread.joinable())
-            m_thread.join();
     }
 
 private:
@@ -330,7 +325,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_idle;
     std::deque<std::function<void()>> m_queue;
-    std::thread m_thread;
     bool m_bRunning = false;
 };
 
@@ -567,7 +561,7 @@ void MUPrivateFolder::sweepInAct(int nDirFd, const QString &strFolder)
     {
         SweptInAct &swept = sweptInAct();
         std::lock_guard<std::mutex> lock(swept.mutex);
-        const unsigned long long nSerial = MULongActs::runningSerial();
+        const unsigned long long nSerial = MULongTask::runningSerial();
         if (swept.nSerial != nSerial) {
             swept.nSerial = nSerial;
             swept.setFolders.clear();

@@ -111,7 +111,7 @@ public:
     // had set aside.
     static void sweep(const QString &strFolder);
     // The same for the folder open as nDirFd (strFolder names it in the
-    // log), once in each act: while an act runs (MULongActs) a folder
+    // log), once in each act: while an act runs (MULongTask::Act) a folder
     // already swept in it is not listed again, so that an act writing
     // thousands of files into one folder lists it once.
     static void sweepInAct(int nDirFd, const QString &strFolder);

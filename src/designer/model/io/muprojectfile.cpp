@@ -20,7 +20,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
-#include <QThreadPool>
 #include <QVector>
 
 #include <algorithm>
@@ -30,7 +29,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -543,7 +541,7 @@ SceneTexts::~SceneTexts()
     // The last scene's tree is freed on a pool thread, off the opening's
     // path, as those before it are freed on the reading threads.
     if (!m_joHeld.isEmpty())
-        QThreadPool::globalInstance()->start([joDone = std::move(m_joHeld)]() mutable { joDone = QJsonObject(); });
+        MULongTask::inBackground([joDone = std::move(m_joHeld)]() mutable { joDone = QJsonObject(); });
 }
 
 namespace {
@@ -618,12 +616,11 @@ SceneTexts::Parsed SceneTexts::parseInParts(const SceneSpan& span, int nParts) c
             part.jaElems = parsedElements(pData, lsElems, nFrom, nTo, &part.bOk);
             return part;
         };
-        try {
-            lsOthers.emplace_back(nPart, std::async(std::launch::async, read));
-        } catch (const std::system_error&) {
-            // No thread to be had: this part is read here.
+        std::future<Part> other = MULongTask::inParallel(read);
+        if (other.valid())
+            lsOthers.emplace_back(nPart, std::move(other));
+        else // No thread to be had: this part is read here.
             lsParts[size_t(nPart)] = read();
-        }
     }
     Parsed parsed;
     lsParts[0].jaElems = parsedElements(pData, lsElems, 0, partFrom(1), &lsParts[0].bOk);
@@ -657,12 +654,10 @@ QJsonObject SceneTexts::scene(int nIndex, bool* pbOk)
     if (m_nNext != nIndex || !m_next.valid()) {
         // Read on a thread too, so that this one beats while it waits: one
         // scene's text may take seconds.
-        try {
-            m_next = std::async(std::launch::async, [this, nIndex] { return parse(nIndex); });
+        // No thread to be had: the scene is read here, below.
+        m_next = MULongTask::inParallel([this, nIndex] { return parse(nIndex); });
+        if (m_next.valid())
             m_nNext = nIndex;
-        } catch (const std::system_error&) {
-            // No thread to be had: the scene is read here, below.
-        }
     }
     if (m_nNext == nIndex && m_next.valid()) {
         while (m_next.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
@@ -677,15 +672,13 @@ QJsonObject SceneTexts::scene(int nIndex, bool* pbOk)
     if (nIndex + 1 < m_lsSpans.size()) {
         // The bytes are not changed while the thread reads them: m_baFile
         // stays as it is until this object is destroyed, which waits.
-        try {
-            m_next = std::async(std::launch::async, [this, nIndex, joDone = std::move(joDone)]() mutable {
-                joDone = QJsonObject();
-                return parse(nIndex + 1);
-            });
+        // No thread to be had: the next scene is parsed when asked for.
+        m_next = MULongTask::inParallel([this, nIndex, joDone = std::move(joDone)]() mutable {
+            joDone = QJsonObject();
+            return parse(nIndex + 1);
+        });
+        if (m_next.valid())
             m_nNext = nIndex + 1;
-        } catch (const std::system_error&) {
-            // No thread to be had: the next scene is parsed when asked for.
-        }
     }
     *pbOk = parsed.bOk;
     return parsed.joScene;

@@ -1,7 +1,7 @@
 #include "model/services/mulongtask.h"
 
 #include "core/hostseams.h"
-#include "core/longacts.h"
+#include "core/actgate.h"
 #include "model/services/muprogresssink.h"
 #include "model/services/mupromptservice.h"
 
@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -72,7 +73,7 @@ public:
 
     Work work;
     std::unique_ptr<MUProgressSink> pSink;
-    std::unique_ptr<MULongActs::Scope> pScope;
+    std::unique_ptr<ActGate::Scope> pScope;
     bool bLong = false;
     bool bEnded = false;
     // Listed among the main thread's acts.
@@ -179,6 +180,11 @@ void Act::Private::runOnThread(std::function<void()> fnRun)
     follow();
 }
 
+Act::Act() : d(new Private(0))
+{
+    d->pScope.reset(new ActGate::Scope([this] { d->work.cancel(); }));
+}
+
 Act::Act(const QString &strLabel, const QString &strCancelText, qint64 nTotal, qint64 nQuickUnits)
     : Act(nTotal > nQuickUnits && onMainThread() && g_nTurning == 0
               ? MUPromptService::progress(strLabel, strCancelText, nTotal)
@@ -205,7 +211,7 @@ Act::Act(std::unique_ptr<MUProgressSink> pShown, qint64 nTotal, bool bAbortable)
         d->pOuter = mainThreadActs().back();
     if (d->bLong)
         d->pSink = std::move(pShown);
-    d->pScope.reset(new MULongActs::Scope([this] { d->work.cancel(); }, bAbortable));
+    d->pScope.reset(new ActGate::Scope([this] { d->work.cancel(); }, bAbortable));
     mainThreadActs().push_back(this);
     d->bListed = true;
 }
@@ -278,6 +284,20 @@ Act *Act::current()
 quint64 longActsBegun()
 {
     return g_nLongActs;
+}
+
+unsigned long long runningSerial()
+{
+    return ActGate::runningSerial();
+}
+
+void inBackground(std::function<void()> fn)
+{
+    // The pool has gone only while the process ends.
+    if (QThreadPool *pPool = QThreadPool::globalInstance())
+        pPool->start(std::move(fn));
+    else
+        fn();
 }
 
 void setHandler(Handler fnHandler)

@@ -6,10 +6,18 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
+#include <system_error>
+#include <type_traits>
 
 class MUProgressSink;
 
+// The one home of the plugin's long work: its acts (Act, each passing the
+// host's gate that Close, Quit and the action channel wait at), the parts
+// they run in parallel or leave to the background, and the long steps the
+// main thread takes itself. Nothing else starts a thread or passes the gate.
+//
 // Long steps on the main thread (reading a large project, building its
 // views) call beat() as they go, so that the window stays painted and the
 // author can still leave. The UI installs what a beat does; without it, and
@@ -87,7 +95,7 @@ private:
 // Escape does), and each step it runs goes to a thread of the act while the
 // main thread keeps the window painted; until the step has returned, no
 // author input reaches anything but the progress. For the whole act nothing
-// that would end a document or start another act runs (MULongActs): it
+// that would end a document or start another act runs (ActGate): it
 // waits for the act's end, or aborts it first. Any other act (small, off
 // the main thread, or begun inside the event turn of another) runs its
 // steps in the call and shows nothing.
@@ -96,6 +104,10 @@ private:
 class Act
 {
 public:
+    // An act whose work is all in the acts it begins (an export from its
+    // question to its last message): it only keeps what would end a
+    // document waiting until its end, and is no act current() names.
+    Act();
     Act(const QString &strLabel, const QString &strCancelText, qint64 nTotal, qint64 nQuickUnits);
     // An act that shows its progress in pShown (taken over), a progress of
     // the caller's own; without one the act is quick. An act that is not
@@ -132,6 +144,28 @@ private:
 // How many long acts (see Act) have begun in this process: a count taken
 // before some work and compared after it says whether any of it was long.
 quint64 longActsBegun();
+// A number for the acts that run now, new each time an act begins while
+// none runs; 0 while none runs. Any thread.
+unsigned long long runningSerial();
+
+// Runs fnPart on a thread of its own, beside the act's thread (a part of a
+// scene read or written apart); an invalid future when no thread is to be
+// had, and the caller then runs the part itself (an lvalue is copied, so
+// that it is still there to run). No thread of the plugin's model is
+// started but here and by an Act.
+template<typename F>
+auto inParallel(F &&fnPart) -> std::future<std::invoke_result_t<std::decay_t<F>>>
+{
+    try {
+        return std::async(std::launch::async, std::forward<F>(fnPart));
+    } catch (const std::system_error &) {
+        return {};
+    }
+}
+// Runs fn on a thread of a pool, nobody waiting for it (a tree freed off
+// the reading's path, folders removed after an act); what must wait for it
+// says so itself.
+void inBackground(std::function<void()> fn);
 
 // An act of one step: runs fnWork as above and returns once it returned.
 void run(const QString &strLabel, const QString &strCancelText, qint64 nTotal, qint64 nQuickUnits,

@@ -10,11 +10,13 @@ class QObject;
 // painted and the author can abort. Whatever would end a document or start
 // another act meanwhile (a close, a quit, a line of the action channel) must
 // not run inside such a turn: the code below the act still holds the
-// document. It asks here instead, and runs once every act has ended, the
-// running acts aborted first when it says so.
+// document. It asks at this gate instead, and runs once every act has
+// ended, the running acts aborted first when it says so. An act passes the
+// gate for as long as it runs; the plugin's acts do so only through their
+// own type, never by hand.
 //
 // Main thread only.
-namespace MULongActs {
+namespace ActGate {
 
 // Held by an act from its start to its end; acts nest.
 class Scope
@@ -60,4 +62,4 @@ void whenNoAct(std::function<void()> fn, bool bAbortFirst = false);
 // and true is returned; false when no act runs (the caller goes on).
 bool deferWhileActs(QObject *pOwner, std::function<void()> fn);
 
-} // namespace MULongActs
+} // namespace ActGate

@@ -1,4 +1,4 @@
-#include "longacts.h"
+#include "actgate.h"
 
 #include "busyinput.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 struct Acts
 {
-    std::vector<MULongActs::Scope *> lsRunning;
+    std::vector<ActGate::Scope *> lsRunning;
     std::deque<std::function<void()>> queue;
     // A request waiting asked for the acts to stop: one that begins
     // meanwhile stops at once.
@@ -59,7 +59,7 @@ void askFlush()
 
 } // namespace
 
-namespace MULongActs {
+namespace ActGate {
 
 Scope::Scope(std::function<void()> fnAbort, bool bAbortable)
     : m_fnAbort(bAbortable ? std::move(fnAbort) : std::function<void()>()), m_bAbortable(bAbortable)
@@ -149,4 +149,4 @@ bool deferWhileActs(QObject *pOwner, std::function<void()> fn)
     return true;
 }
 
-} // namespace MULongActs
+} // namespace ActGate
