@@ -1451,6 +1451,8 @@ void TestFileActs::aProjectOfTwentyThousandResourceFilesOpensBesideAnother()
     QVERIFY(trigger(Core::Constants::MU_CLOSE));
     QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
     QCOMPARE(m_lsHostPrompts, QStringList());
+}
+
 QString TestFileActs::leaveBy(Leave eLeave, int nChannelPipe)
 {
     MainWindow *pWindow = m_pHost->mainWindow();
