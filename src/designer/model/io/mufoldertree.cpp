@@ -218,17 +218,31 @@ bool removeOpenFolder(int nParentFd, int nFd, const QByteArray& baName, int* pnE
     return nError == 0;
 }
 
-bool remove(const QString& strBase, const QString& strPath, MUFileFailure* pFailure)
+namespace {
+
+// The folder below strBase that holds strPath, opened without following a
+// link, with the entry's name in it and its path as the author reads it;
+// -1 with pFailure set where there is none.
+int openHolder(const QString& strBase, const QString& strPath, QByteArray* pbaName, QString* pstrShown,
+               MUFileFailure* pFailure)
 {
     const QString strCleanBase = QDir::cleanPath(QDir(strBase).absolutePath());
     QString strFolder;
-    QByteArray baName;
-    if (strBase.isEmpty() || !splitBelow(strCleanBase, strPath, &strFolder, &baName)) {
+    if (strBase.isEmpty() || !splitBelow(strCleanBase, strPath, &strFolder, pbaName)) {
         setTreeFailure(pFailure, strPath, EINVAL);
-        return false;
+        return -1;
     }
-    const QString strShown = treeJoined(strCleanBase, treeJoined(strFolder, QFile::decodeName(baName)));
-    const int nDirFd = MUSafeWrite::openFolder(strCleanBase, strFolder, false, pFailure);
+    *pstrShown = treeJoined(strCleanBase, treeJoined(strFolder, QFile::decodeName(*pbaName)));
+    return MUSafeWrite::openFolder(strCleanBase, strFolder, false, pFailure);
+}
+
+} // namespace
+
+bool remove(const QString& strBase, const QString& strPath, MUFileFailure* pFailure)
+{
+    QByteArray baName;
+    QString strShown;
+    const int nDirFd = openHolder(strBase, strPath, &baName, &strShown, pFailure);
     if (nDirFd < 0)
         return false;
     int nError = 0;
@@ -253,21 +267,16 @@ bool remove(const QString& strBase, const QString& strPath, MUFileFailure* pFail
 
 bool removeFile(const QString& strBase, const QString& strPath, MUFileFailure* pFailure)
 {
-    const QString strCleanBase = QDir::cleanPath(QDir(strBase).absolutePath());
-    QString strFolder;
     QByteArray baName;
-    if (strBase.isEmpty() || !splitBelow(strCleanBase, strPath, &strFolder, &baName)) {
-        setTreeFailure(pFailure, strPath, EINVAL);
-        return false;
-    }
-    const int nDirFd = MUSafeWrite::openFolder(strCleanBase, strFolder, false, pFailure);
+    QString strShown;
+    const int nDirFd = openHolder(strBase, strPath, &baName, &strShown, pFailure);
     if (nDirFd < 0)
         return false;
     const bool bOk = ::unlinkat(nDirFd, baName.constData(), 0) == 0;
     const int nError = errno;
     ::close(nDirFd);
     if (!bOk)
-        setTreeFailure(pFailure, treeJoined(strCleanBase, treeJoined(strFolder, QFile::decodeName(baName))), nError);
+        setTreeFailure(pFailure, strShown, nError);
     return bOk;
 }
 
