@@ -152,48 +152,33 @@ bool MUPageSet::exportResources(const QDir &dir)
     const auto fnClaim = [this](const QString &strPath, MUFileFailure *pFailure) {
         return claimExportFile(strPath, pFailure);
     };
-    if (bProjectFiles) {
+    // One folder of copies, made and filled; the export fails with the
+    // folder's own sentences where either goes wrong.
+    const auto copyInto = [&](MUResourceManager *pFrom, const QList<MUExportFiles::PageFile> &lsFiles,
+                              const QString &strInto, bool bPreloader, const QString &strNoFolder,
+                              const QString &strNoCopy) {
         MUFileFailure failure;
-        if (!claimExportFolder(strFolder, &failure) || !MUSafeWrite::makeFolder(strBase, strFolder, &failure)) {
+        if (!claimExportFolder(strInto, &failure) || !MUSafeWrite::makeFolder(strBase, strInto, &failure)) {
             progress.close();
-            failExport(failure.told(tr("Cannot create folder to export resources.")));
+            failExport(failure.told(strNoFolder));
             return false;
         }
-        const WalkResult eResult =
-            copyFiles(pManager, lsCopies, strBase, strFolder, progress, false, fnClaim, &failure);
-        if (eResult == WalkResult::Cancelled) {
-            progress.close();
-            failExport(MUFileFailure());
-            return false;
-        }
-        if (eResult == WalkResult::Failed) {
-            progress.close();
-            failExport(failure.told(tr("Error while exporting resource files.")));
-            return false;
-        }
-    }
-
-    if (bPreloaderFiles) {
-        MUFileFailure failure;
-        if (!claimExportFolder(strPreloaderFolder, &failure)
-            || !MUSafeWrite::makeFolder(strBase, strPreloaderFolder, &failure)) {
-            progress.close();
-            failExport(failure.told(tr("Error while exporting preloader resources")));
-            return false;
-        }
-        const WalkResult eResult = copyFiles(pPreloaderManager, lsPreloaderCopies, strBase, strPreloaderFolder,
-                                             progress, true, fnClaim, &failure);
-        if (eResult == WalkResult::Cancelled) {
-            progress.close();
-            failExport(MUFileFailure());
-            return false;
-        }
-        if (eResult == WalkResult::Failed) {
-            progress.close();
-            failExport(failure.told(tr("Error when exporting preloader's resources")));
-            return false;
-        }
-    }
+        const WalkResult eResult = copyFiles(pFrom, lsFiles, strBase, strInto, progress, bPreloader, fnClaim, &failure);
+        if (eResult == WalkResult::Done)
+            return true;
+        progress.close();
+        failExport(eResult == WalkResult::Cancelled ? MUFileFailure() : failure.told(strNoCopy));
+        return false;
+    };
+    if (bProjectFiles
+        && !copyInto(pManager, lsCopies, strFolder, false, tr("Cannot create folder to export resources."),
+                     tr("Error while exporting resource files.")))
+        return false;
+    if (bPreloaderFiles
+        && !copyInto(pPreloaderManager, lsPreloaderCopies, strPreloaderFolder, true,
+                     tr("Error while exporting preloader resources"),
+                     tr("Error when exporting preloader's resources")))
+        return false;
     return true;
 }
 
