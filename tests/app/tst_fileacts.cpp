@@ -1636,16 +1636,7 @@ void TestFileActs::everyWayToLeaveDuringALongActAbortsItAndLeaves()
             break;
         }
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, this, [&] {
-        bStayed = true;
-        held.bGiveUp = true;
-        QCoreApplication::exit(1);
-    });
-    guard.start(kHangGuardMs);
-    const int nCode = QCoreApplication::exec();
-    guard.stop();
+    const int nCode = execUntilExit(&bStayed, [&held] { held.bGiveUp = true; });
     MULongWorkSteps::setHook({});
 
     QVERIFY2(held.bHeld, "the act's work reached a third of its way");
@@ -1690,16 +1681,8 @@ void TestFileActs::theExitKeyInAQuestionOfAnActLeavesOnceItIsAnswered()
         clickButton(QMessageBox::Ok)(pDialog);
     });
     QTimer::singleShot(0, this, [] { trigger(Core::Constants::MU_SAVE_AS_PACKAGE); });
-    QTimer guard;
-    guard.setSingleShot(true);
     bool bStayed = false;
-    connect(&guard, &QTimer::timeout, this, [&bStayed] {
-        bStayed = true;
-        QCoreApplication::exit(1);
-    });
-    guard.start(kHangGuardMs);
-    const int nCode = QCoreApplication::exec();
-    guard.stop();
+    const int nCode = execUntilExit(&bStayed);
     // The act's question was asked, the key did not take it away.
     QCOMPARE(m_pModals->lsTexts, QStringList{QStringLiteral("Save to package successfully.")});
     QVERIFY(bBoxStayed);

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+
 // How long a test waits for a condition before it calls the wait hung. It is
 // only a guard against a hang: a passing test never comes near it, even on a
 // loaded two-core machine, so no test may rely on it to pass.
@@ -32,6 +34,23 @@ inline bool waitUntil(Pred pred, int nGuardMs = kHangGuardMs)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
+}
+
+// Runs the application's event loop until something ends it, as the
+// editor's leaving does, and returns its exit code. Where the guard has to
+// end it, *pbStayed is set and fnGiveUp runs first.
+inline int execUntilExit(bool *pbStayed, const std::function<void()> &fnGiveUp = {})
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        *pbStayed = true;
+        if (fnGiveUp)
+            fnGiveUp();
+        QCoreApplication::exit(1);
+    });
+    guard.start(kHangGuardMs);
+    return QCoreApplication::exec();
 }
 
 // As QTRY_VERIFY and QTRY_COMPARE with the guard, but a failure is reported

@@ -62,16 +62,8 @@ private slots:
             bShownWhileRunning = m_pWindow->isVisible();
             pAct.reset();
         });
-        QTimer guard;
-        guard.setSingleShot(true);
         bool bStayed = false;
-        connect(&guard, &QTimer::timeout, this, [&bStayed] {
-            bStayed = true;
-            QCoreApplication::exit(1);
-        });
-        guard.start(kHangGuardMs);
-        const int nCode = QCoreApplication::exec();
-        guard.stop();
+        const int nCode = execUntilExit(&bStayed);
         QCOMPARE(strShown, strSaid);
         QVERIFY(bShownWhileRunning);
         QCOMPARE(nAsked, bAbortable ? 1 : 0);
