@@ -15,9 +15,12 @@
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
+#include "model/elements/musymbolelement.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
+#include <QDebug>
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
@@ -111,11 +114,11 @@ void MUCommand::runOutsideHistory(MUCommand &command)
 {
     if (command.m_lsActions.isEmpty())
         return;
-    const bool bChangesProject = command.changesProject();
     // The document may go while the command's notices run.
     QPointer<MUDocument> pDocument = command.getDocument();
     command.redo();
-    if (bChangesProject && pDocument)
+    // Asked after the run: the run may add the layouts its symbols follow.
+    if (command.changesProject() && pDocument)
         pDocument->markModifiedOutsideHistory();
 }
 
@@ -315,6 +318,31 @@ void MUCommand::refreshTimelines(MUUpdateViewInfo &info)
     qDeleteAll(lsParams);
 }
 
+namespace {
+
+// The symbol shows the responsive layout asked for.
+MUCommandAction *layoutAction(MUDocument *pDocument, const MUSymbolLayoutAsks::Ask &ask)
+{
+    auto *pAction = new MUCommandAction(MUCommandAction::ChangeCurrentLayout, pDocument, 4, false);
+    pAction->m_lsParams << new MUCmdParam(ask.pSymbol, false) << new MUCmdParam(ask.layout.first)
+                        << new MUCmdParam(ask.layout.second) << new MUCmdParam(true);
+    return pAction;
+}
+
+// A command of its own, outside the history, for the layouts the instances
+// still ask for after a later run.
+void followOutsideHistory(MUDocument *pDocument, const QList<MUSymbolLayoutAsks::Ask> &lsAsks)
+{
+    MUCommand follow(pDocument, QString(), nullptr, nullptr);
+    for (const MUSymbolLayoutAsks::Ask &ask : lsAsks) {
+        if (ask.layout != ask.pSymbol->getCurrentLayoutId(true))
+            follow.addAction(layoutAction(pDocument, ask));
+    }
+    MUCommand::runOutsideHistory(follow);
+}
+
+} // namespace
+
 void MUCommand::run(bool bRedo)
 {
     // Named before anything of it runs, and no more once it is over.
@@ -338,6 +366,13 @@ void MUCommand::run(bool bRedo)
     // walk over the scene's elements is not needed to know it.
     const bool bJustCaptured = m_bNavigationJustCaptured;
     m_bNavigationJustCaptured = false;
+    // What the instances ask of their symbols' layouts: the first run
+    // records it as layout actions, which later runs replay. A later run
+    // that runs where the edit was not made (another symbol level, another
+    // layout shown) may leave an instance asking for another layout still;
+    // that is the author's step, followed as that step would, outside the
+    // history.
+    MUSymbolLayoutAsks asks;
     m_navigation.restore(
         m_pDocument,
         [this, &info](int nActionId, QList<MUCmdParam *> *pParams) {
@@ -367,6 +402,10 @@ void MUCommand::run(bool bRedo)
         for (const std::unique_ptr<MUCommandAction> &pStage : MUActionGroups::noteCommandRunEnd(*m_lsActions.at(i)))
             runAndAnnounce(pStage.get(), true, info);
     }
+    if (eStep == CrashNote::Step::Running && followSymbolLayouts(asks, info))
+        bUpdateTimeline = true;
+    else if (eStep != CrashNote::Step::Running)
+        followOutsideHistory(m_pDocument, asks.take());
     if (bRedo)
         bUpdateTimeline = (m_bSettlePlaybacks ? settlePlaybackLengths(info) : runLengthActions(info, true))
             || bUpdateTimeline;
@@ -379,6 +418,31 @@ void MUCommand::run(bool bRedo)
     info.cmd = MUCommandAction::CommandFinished;
     info.params = &lsNone;
     emitDataChanged(&info);
+}
+
+bool MUCommand::followSymbolLayouts(MUSymbolLayoutAsks &asks, MUUpdateViewInfo &info)
+{
+    // A layout action of a symbol makes its own instances ask in turn; a
+    // symbol that holds an instance of itself, directly or through another,
+    // would switch around that loop without end: each symbol follows once.
+    QSet<const MUSymbol *> setFollowed;
+    bool bFollowed = false;
+    for (QList<MUSymbolLayoutAsks::Ask> lsAsks = asks.take(); !lsAsks.isEmpty(); lsAsks = asks.take()) {
+        for (const MUSymbolLayoutAsks::Ask &ask : qAsConst(lsAsks)) {
+            if (ask.layout == ask.pSymbol->getCurrentLayoutId(true))
+                continue;
+            if (setFollowed.contains(ask.pSymbol)) {
+                qWarning() << "MUCommand: symbol contains an instance of itself; layout left as is";
+                continue;
+            }
+            setFollowed.insert(ask.pSymbol);
+            MUCommandAction *pAction = layoutAction(m_pDocument, ask);
+            m_lsActions.append(pAction);
+            runAndAnnounce(pAction, true, info);
+            bFollowed = true;
+        }
+    }
+    return bFollowed;
 }
 
 void MUCommand::runAndAnnounce(MUCommandAction *pAction, bool bRedo, MUUpdateViewInfo &info)

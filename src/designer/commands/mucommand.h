@@ -16,6 +16,7 @@ class MUDocument;
 class MUElement;
 class MUScene;
 class MUSymbol;
+class MUSymbolLayoutAsks;
 class MUTimeline;
 class MUUpdateViewInfo;
 class QObject;
@@ -279,6 +280,9 @@ private:
     bool settlePlaybackLengths(MUUpdateViewInfo &info);
     // Those actions again: after the edits on redo, before them on undo.
     bool runLengthActions(MUUpdateViewInfo &info, bool bRedo);
+    // Records and runs a layout action for each symbol whose instances
+    // asked on the first run for a layout it does not show; whether any ran.
+    bool followSymbolLayouts(MUSymbolLayoutAsks &asks, MUUpdateViewInfo &info);
     int symbolResourceId(MUSymbol *pSymbol) const;
 
     QList<MUCommandAction *> m_lsActions;

@@ -4,6 +4,10 @@
 
 #include "model/elements/musymbolelement.h"
 
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtWidgets/QUndoStack>
 #include <QtTest>
 
 #include <memory>
@@ -35,6 +39,10 @@ private slots:
     void stageSize_data();
     void stageSize();
     void stageSizeRepicksSymbolLayouts();
+    void stageSizeRecordsTheSymbolLayout_data();
+    void stageSizeRecordsTheSymbolLayout();
+    void instanceLayoutOutsideCommandsChangesNothingSaved();
+    void selfContainingSymbolFollowsOnce();
     void addBreakpointKeepsItsId();
     void addExistingSizeAddsNothing();
     void removeBreakpointRestoresId();
@@ -72,33 +80,163 @@ void TestStageActions::stageSize()
     QCOMPARE(pAction->m_lsParams.at(1)->getAsInt(), 1234);
 }
 
+// A symbol "inner" with horizontal layouts 1 (from 0) and 2 (from 300 px),
+// its responsive layouts shown, and an instance of it in the project's
+// scene, half as wide as the stage (800 px: the instance fits layout 2).
+struct InnerSymbol {
+    QTemporaryDir dir;
+    MUSymbol *pInner = nullptr;
+    MUSymbolElement *pInstance = nullptr;
+
+    bool build(LayoutFixture &f)
+    {
+        pInner = dir.isValid() ? addSymbol(f.document, dir, QStringLiteral("inner.sym")) : nullptr;
+        if (!pInner)
+            return false;
+        pInner->getBreakpointManager()->addHorizontal(0, -1);
+        pInner->getBreakpointManager()->addHorizontal(300, -1);
+        pInner->setResponsiveMode(true);
+        pInstance = static_cast<MUSymbolElement *>(MUElementFactory::createElement(MU::ElementSymbol));
+        f.pScene->addElement(pInstance, -1, nullptr);
+        pInstance->setSymbolResource(f.document.getResourceManager()->getResourceForSymbol(pInner));
+        f.pScene->setUnitW(MU::UnitPercent);
+        f.pScene->setSizeW(1.0);
+        pInstance->setUnitW(MU::UnitPercent);
+        pInstance->setSizeW(0.5);
+        f.document.setWidth(800);
+        return true;
+    }
+
+    QByteArray saved() const
+    {
+        QJsonObject joSymbol;
+        pInner->saveDataWithoutResource(joSymbol);
+        return QJsonDocument(joSymbol).toJson(QJsonDocument::Compact);
+    }
+};
+
 void TestStageActions::stageSizeRepicksSymbolLayouts()
 {
     LayoutFixture f;
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    MUSymbol *pInner = addSymbol(f.document, dir, QStringLiteral("inner.sym"));
-    QVERIFY(pInner);
-    pInner->getBreakpointManager()->addHorizontal(0, -1);
-    pInner->getBreakpointManager()->addHorizontal(300, -1);
-    pInner->setResponsiveMode(true);
-    auto *pInstance = static_cast<MUSymbolElement *>(MUElementFactory::createElement(MU::ElementSymbol));
-    f.pScene->addElement(pInstance, -1, nullptr);
-    pInstance->setSymbolResource(f.document.getResourceManager()->getResourceForSymbol(pInner));
-    // A scene as wide as the stage, the instance half as wide.
-    f.pScene->setUnitW(MU::UnitPercent);
-    f.pScene->setSizeW(1.0);
-    pInstance->setUnitW(MU::UnitPercent);
-    pInstance->setSizeW(0.5);
-    f.document.setWidth(800);
-    pInstance->updateSymbolLayoutId();
-    QCOMPARE(pInner->getCurrentLayoutId(true), LayoutKey(2, 0));
+    InnerSymbol inner;
+    QVERIFY(inner.build(f));
+    inner.pInner->setCurrentLayoutId(LayoutKey(2, 0));
 
-    std::unique_ptr<MUCommandAction> pAction(f.action(59, {new MUCmdParam(f.symbol(), false), new MUCmdParam(400)}));
-    pAction->redo();
-    QCOMPARE(pInner->getCurrentLayoutId(true), LayoutKey(1, 0));
-    pAction->undo();
-    QCOMPARE(pInner->getCurrentLayoutId(true), LayoutKey(2, 0));
+    // The first run records the layout the instance asks for; undo and redo
+    // run that record again.
+    std::unique_ptr<MUCommand> pCommand(
+        f.command({f.action(59, {new MUCmdParam(f.symbol(), false), new MUCmdParam(400)})}));
+    pCommand->redo();
+    QCOMPARE(inner.pInner->getCurrentLayoutId(true), LayoutKey(1, 0));
+    QCOMPARE(pCommand->getActions().size(), 2);
+    QCOMPARE(pCommand->getActions().last()->m_nActionId, int(MUCommandAction::ChangeCurrentLayout));
+    pCommand->undo();
+    QCOMPARE(inner.pInner->getCurrentLayoutId(true), LayoutKey(2, 0));
+    pCommand->redo();
+    QCOMPARE(inner.pInner->getCurrentLayoutId(true), LayoutKey(1, 0));
+    QCOMPARE(pCommand->getActions().size(), 2);
+}
+
+// The saved file is what the mark says. A stage change resizes the
+// instance; the symbol follows it by a recorded layout action. Made from a
+// symbol that fits its instance, undo gives back the saved bytes with the
+// mark clear; from one left on a layout that does not fit (the author's
+// last choice inside it), undo still pulls the symbol to fit its instance,
+// and the mark says so.
+void TestStageActions::stageSizeRecordsTheSymbolLayout_data()
+{
+    QTest::addColumn<int>("nLeftOn");
+    QTest::addColumn<int>("nStage");
+    QTest::addColumn<int>("nFollowed");
+    QTest::addColumn<bool>("bUndoneAsSaved");
+    QTest::newRow("fitting, across the breakpoint") << 2 << 400 << 1 << true;
+    QTest::newRow("not fitting, within the layout") << 1 << 700 << 2 << false;
+}
+
+void TestStageActions::stageSizeRecordsTheSymbolLayout()
+{
+    QFETCH(int, nLeftOn);
+    QFETCH(int, nStage);
+    QFETCH(int, nFollowed);
+    QFETCH(bool, bUndoneAsSaved);
+
+    LayoutFixture f;
+    InnerSymbol inner;
+    QVERIFY(inner.build(f));
+    inner.pInner->setCurrentLayoutId(LayoutKey(nLeftOn, 0));
+    f.document.markSaved();
+    QVERIFY(!f.document.isModified());
+    const QByteArray baSaved = inner.saved();
+
+    QUndoStack *pStack = f.document.getUndoStack();
+    QVERIFY(pStack);
+    pStack->push(f.command({f.action(59, {new MUCmdParam(f.symbol(), false), new MUCmdParam(nStage)})}));
+    QCOMPARE(inner.pInner->getCurrentLayoutId(true), LayoutKey(nFollowed, 0));
+    QVERIFY(f.document.isModified());
+    const QByteArray baEdited = inner.saved();
+    QVERIFY(baEdited != baSaved);
+
+    pStack->undo();
+    QCOMPARE(inner.pInner->getCurrentLayoutId(true), LayoutKey(2, 0));
+    QCOMPARE(inner.saved() == baSaved, bUndoneAsSaved);
+    QCOMPARE(f.document.isModified(), !bUndoneAsSaved);
+    pStack->redo();
+    QVERIFY(f.document.isModified());
+    QCOMPARE(inner.saved(), baEdited);
+}
+
+// The views and the Inspector show an element in a layout for a moment
+// (the model's setter); a symbol's saved layout changes only by command.
+void TestStageActions::instanceLayoutOutsideCommandsChangesNothingSaved()
+{
+    LayoutFixture f;
+    InnerSymbol inner;
+    QVERIFY(inner.build(f));
+    inner.pInner->setCurrentLayoutId(LayoutKey(2, 0));
+    inner.pInstance->addLayoutProperty(inner.pInstance->getLayoutProperty(LayoutKey(0, 0))->clone(), LayoutKey(5, 0));
+    inner.pInstance->setUnitW(MU::UnitPx, LayoutKey(5, 0));
+    inner.pInstance->setSizeW(100, LayoutKey(5, 0));
+    const QByteArray baSaved = inner.saved();
+    inner.pInstance->setCurrentLayoutID(LayoutKey(5, 0));
+    QCOMPARE(inner.saved(), baSaved);
+    inner.pInstance->setCurrentLayoutID(LayoutKey(0, 0));
+    QCOMPARE(inner.saved(), baSaved);
+
+    // Listening, the instance asks for the layout that fits it there.
+    MUSymbolLayoutAsks asks;
+    inner.pInstance->setCurrentLayoutID(LayoutKey(5, 0));
+    const QList<MUSymbolLayoutAsks::Ask> lsAsks = asks.take();
+    QCOMPARE(lsAsks.size(), 1);
+    QCOMPARE(lsAsks.first().pSymbol, inner.pInner);
+    QCOMPARE(lsAsks.first().layout, LayoutKey(1, 0));
+    QCOMPARE(inner.saved(), baSaved);
+}
+
+// A symbol that holds an instance of itself (a hand-edited or pasted file)
+// follows once in a command, not around the loop without end.
+void TestStageActions::selfContainingSymbolFollowsOnce()
+{
+    LayoutFixture f;
+    InnerSymbol inner;
+    QVERIFY(inner.build(f));
+    inner.pInner->setCurrentLayoutId(LayoutKey(1, 0));
+    inner.pInner->setResourceManager(f.document.getResourceManager());
+    auto *pSelf = static_cast<MUSymbolElement *>(MUElementFactory::createElement(MU::ElementSymbol));
+    pSelf->setSymbolResource(inner.pInstance->getSymbolResource());
+    MUScene *pInnerScene = new MUScene();
+    pInnerScene->initDefault();
+    inner.pInner->getSceneManager()->addScene(pInnerScene, -1);
+    pInnerScene->addElement(pSelf, -1, nullptr);
+    pSelf->setSizeW(100);
+
+    std::unique_ptr<MUCommand> pCommand(
+        f.command({f.action(59, {new MUCmdParam(f.symbol(), false), new MUCmdParam(700)})}));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("instance of itself"));
+    pCommand->redo();
+    QCOMPARE(inner.pInner->getCurrentLayoutId(true), LayoutKey(2, 0));
+    QCOMPARE(pCommand->getActions().size(), 2);
+    pCommand->undo();
+    QCOMPARE(inner.pInner->getCurrentLayoutId(true), LayoutKey(1, 0));
 }
 
 void TestStageActions::addBreakpointKeepsItsId()

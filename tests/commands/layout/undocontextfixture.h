@@ -177,7 +177,12 @@ struct Project {
         animate(pScene2->getTimelineManager()->getMainTimeline(), pOther, MU::PropLeft, LayoutKey(0, 0), 100.0,
                 400.0);
         document.setResponsiveMode(true);
+        // S shows the layout its instance asks for, as in a project the
+        // editor saved.
+        MUSymbolLayoutAsks asks;
         document.setCurrentLayoutId(LayoutKey(0, 0));
+        for (const MUSymbolLayoutAsks::Ask &ask : asks.take())
+            ask.pSymbol->setCurrentLayoutId(ask.layout);
         pScene1->setSelected(true);
         pScene2->setSelected(false);
         document.getUndoStack()->clear();

@@ -53,7 +53,7 @@ void attachElement(MUCommandAction &action, bool bNewlyInserted)
     pElement->attachResources();
     if (bNewlyInserted && pElement->getType() == MU::ElementSymbol) {
         if (auto *pSymbolElement = dynamic_cast<MUSymbolElement *>(pElement))
-            pSymbolElement->updateSymbolLayoutId();
+            pSymbolElement->askSymbolLayout();
     }
 }
 

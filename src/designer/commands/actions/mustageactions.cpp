@@ -49,7 +49,7 @@ void changeCurrentSymbol(MUCommandAction &action, bool bForward)
 }
 
 // 59 and 60, same both ways: swap of the stage width or height, after
-// which the symbol instances of the symbol's scenes pick their layouts.
+// which the symbol instances of the symbol's scenes ask for their layouts.
 // A third parameter, true, says that the stage only follows the layout
 // shown: the base layout keeps its own size. Otherwise the first run sets
 // the base layout's size too when that layout is shown. Every later run
@@ -75,7 +75,7 @@ void swapStageSize(MUCommandAction &action, bool bWidth)
     }
     pSize->setValue(action.m_lsSwapSet.isEmpty() ? nOld : action.m_lsSwapSet.first().toInt());
     action.m_lsSwapSet = {nSet, nOldBase};
-    updateChildrenSymbolLayoutId(pSymbol);
+    askChildrenSymbolLayouts(pSymbol);
 }
 
 // The symbol of parameter 0 when it has a breakpoint manager.
@@ -251,7 +251,7 @@ void showSymbolLevel(MUDocument *pDocument, QList<MUSymbol *> lsStack)
     if (!pDocument)
         return;
     pDocument->setEditingSymbolStack(lsStack);
-    updateChildrenSymbolLayoutId(pDocument->getCurrentSymbol());
+    askChildrenSymbolLayouts(pDocument->getCurrentSymbol());
 }
 
 void noteCommandRunStart(MUCommandAction &action)

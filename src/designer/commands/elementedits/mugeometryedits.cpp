@@ -80,12 +80,12 @@ void runGeometryEdit(MUElementCommandAction &action)
         return true;
     });
 
-    // Instances pick their inner layout from their size, which may just have
-    // changed.
+    // Instances ask for the inner layout that fits their size, which may
+    // just have changed.
     if (pElement->getType() == MU::ElementSymbol)
-        static_cast<MUSymbolElement *>(pElement)->updateSymbolLayoutId();
+        static_cast<MUSymbolElement *>(pElement)->askSymbolLayout();
     else
-        updateChildrenSymbolLayoutId(pElement);
+        askChildrenSymbolLayouts(pElement);
 }
 
 } // namespace MUElementEdits

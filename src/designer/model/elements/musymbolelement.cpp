@@ -79,7 +79,7 @@ bool MUSymbolElement::parse(const QJsonObject &joElement, MUResourceManager *pRe
 void MUSymbolElement::setCurrentLayoutID(QPair<int, int> layout)
 {
     MUElement::setCurrentLayoutID(layout);
-    updateSymbolLayoutId();
+    askSymbolLayout();
 }
 
 QSize MUSymbolElement::getSymbolLayoutSize() const
@@ -92,12 +92,12 @@ QSize MUSymbolElement::getSymbolLayoutSize() const
     return QSize(truncated(getComputedW()), truncated(getComputedH()));
 }
 
-void MUSymbolElement::updateSymbolLayoutId()
+MUSymbol *MUSymbolElement::fittingSymbolLayout(LayoutKey &layout)
 {
     MUResource *pResource = m_resource.get();
     MUScene *pScene = getScene();
     if (!pResource || !pScene)
-        return;
+        return nullptr;
     MUSceneManager *pSceneManager = pScene->getSceneManager();
     MUSymbol *pOwner = pSceneManager ? pSceneManager->getSymbol() : nullptr;
     MUResourceManager *pResourceManager = pOwner ? pOwner->getResourceManager() : nullptr;
@@ -105,19 +105,49 @@ void MUSymbolElement::updateSymbolLayoutId()
     // A symbol on its base layout stays there: that is the author's choice,
     // saved with the symbol. Only its responsive layouts follow the size.
     if (!pSymbol || !pSymbol->getBreakpointManager() || !pSymbol->isResponsiveMode())
-        return;
-    // A symbol that holds an instance of itself, directly or through
-    // another symbol, would switch layouts around that loop without end.
-    static QSet<const MUSymbol *> s_setUpdating;
-    if (s_setUpdating.contains(pSymbol)) {
-        qWarning() << "MUSymbolElement: symbol contains an instance of itself; layout left as is";
-        return;
-    }
-    s_setUpdating.insert(pSymbol);
+        return nullptr;
     const QSize size = getSymbolLayoutSize();
-    const LayoutKey layout = pSymbol->getBreakpointManager()->getBreakpointBySize(size.width(), size.height());
-    // The symbol's data is shared by all its instances: the last one
-    // updated decides the layout they all show.
-    pSymbol->setCurrentLayoutId(layout);
-    s_setUpdating.remove(pSymbol);
+    layout = pSymbol->getBreakpointManager()->getBreakpointBySize(size.width(), size.height());
+    return pSymbol;
+}
+
+void MUSymbolElement::askSymbolLayout()
+{
+    LayoutKey layout;
+    if (MUSymbol *pSymbol = fittingSymbolLayout(layout))
+        MUSymbolLayoutAsks::ask(pSymbol, layout);
+}
+
+namespace {
+MUSymbolLayoutAsks *s_pListening = nullptr;
+}
+
+MUSymbolLayoutAsks::MUSymbolLayoutAsks() : m_pOuter(s_pListening)
+{
+    s_pListening = this;
+}
+
+MUSymbolLayoutAsks::~MUSymbolLayoutAsks()
+{
+    s_pListening = m_pOuter;
+}
+
+QList<MUSymbolLayoutAsks::Ask> MUSymbolLayoutAsks::take()
+{
+    QList<Ask> lsAsks;
+    lsAsks.swap(m_lsAsks);
+    return lsAsks;
+}
+
+void MUSymbolLayoutAsks::ask(MUSymbol *pSymbol, LayoutKey layout)
+{
+    if (!s_pListening || !pSymbol)
+        return;
+    for (Ask &asked : s_pListening->m_lsAsks) {
+        if (asked.pSymbol == pSymbol) {
+            asked.layout = layout;
+            return;
+        }
+    }
+    s_pListening->m_lsAsks.append({pSymbol, layout});
 }

@@ -204,22 +204,20 @@ void updatePositionWhenChangeCoordinate(MUElement *pElement, MUSymbol *pSymbol, 
     pElement->setCurrentLayoutID(oldLayout);
 }
 
-void updateChildrenSymbolLayoutId(MUSymbol *pSymbol)
+void askChildrenSymbolLayouts(MUSymbol *pSymbol)
 {
     if (!pSymbol || !pSymbol->getSceneManager())
         return;
     for (MUScene *pScene : pSymbol->getSceneManager()->getScenes())
-        updateChildrenSymbolLayoutId(static_cast<MUElement *>(pScene));
+        askChildrenSymbolLayouts(static_cast<MUElement *>(pScene));
 }
 
-void updateChildrenSymbolLayoutId(MUElement *pElement)
+void askChildrenSymbolLayouts(MUElement *pElement)
 {
     if (!pElement)
         return;
-    // A copy: a symbol instance switching layout must not disturb the walk.
-    const QList<MUElement *> lsChildren = pElement->getChildren();
-    for (MUElement *pChild : lsChildren) {
+    for (MUElement *pChild : pElement->getChildren()) {
         if (pChild && pChild->getType() == MU::ElementSymbol)
-            static_cast<MUSymbolElement *>(pChild)->updateSymbolLayoutId();
+            static_cast<MUSymbolElement *>(pChild)->askSymbolLayout();
     }
 }

@@ -67,8 +67,8 @@ double getParentHeight(MUElement *pElement, MUSymbol *pSymbol, const LayoutKey &
 void updatePositionWhenChangeCoordinate(MUElement *pElement, MUSymbol *pSymbol, LayoutKey layout, double &dX,
                                         double &dY);
 
-// Lets every symbol instance at the top level of the symbol's scenes pick
-// its inner layout again.
-void updateChildrenSymbolLayoutId(MUSymbol *pSymbol);
+// Every symbol instance at the top level of the symbol's scenes asks again
+// for the inner layout that fits it (MUSymbolElement::askSymbolLayout).
+void askChildrenSymbolLayouts(MUSymbol *pSymbol);
 // The same for the direct children of one element.
-void updateChildrenSymbolLayoutId(MUElement *pElement);
+void askChildrenSymbolLayouts(MUElement *pElement);

@@ -5,6 +5,19 @@
 #include <QtTest>
 #include <QScopedPointer>
 
+namespace {
+
+// What the instance asks of its symbol's layout, heard by a listener of
+// its own; asking changes nothing saved.
+QList<MUSymbolLayoutAsks::Ask> asked(MUSymbolElement *pInstance)
+{
+    MUSymbolLayoutAsks asks;
+    pInstance->askSymbolLayout();
+    return asks.take();
+}
+
+} // namespace
+
 class TestSymbolLayout : public QObject
 {
     Q_OBJECT
@@ -14,7 +27,7 @@ private slots:
     void picksLayoutBySize();
     void switchingLayoutUpdates();
     void nothingWithoutSceneOrSymbol();
-    void selfContainingSymbolStops();
+    void nobodyListeningNothingChanges();
 };
 
 void TestSymbolLayout::picksLayoutBySize_data()
@@ -49,16 +62,18 @@ void TestSymbolLayout::picksLayoutBySize()
     fixture.pLoaded->setResponsiveMode(responsive);
     fixture.pProbe->m_lsSwitches.clear();
 
-    fixture.pInstance->updateSymbolLayoutId();
+    const QList<MUSymbolLayoutAsks::Ask> lsAsks = asked(fixture.pInstance);
 
     LayoutKey const expected(horizontal, vertical);
     QCOMPARE(fixture.pLoaded->isResponsiveMode(), responsive);
-    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), expected);
-    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(true), expected);
-    QCOMPARE(fixture.pProbe->m_lsSwitches.isEmpty(), !responsive);
-    if (responsive)
-        QCOMPARE(fixture.pProbe->m_lsSwitches.last().first, expected);
-    QCOMPARE(fixture.pProbe->getCurrentLayoutID(), expected);
+    // The author's base layout stays: nothing is asked of it.
+    QCOMPARE(lsAsks.size(), responsive ? 1 : 0);
+    if (responsive) {
+        QCOMPARE(lsAsks.first().pSymbol, fixture.pLoaded);
+        QCOMPARE(lsAsks.first().layout, expected);
+    }
+    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
+    QVERIFY(fixture.pProbe->m_lsSwitches.isEmpty());
 }
 
 void TestSymbolLayout::switchingLayoutUpdates()
@@ -72,21 +87,28 @@ void TestSymbolLayout::switchingLayoutUpdates()
     fixture.pInstance->setSizeW(1000, wide);
     fixture.pInstance->setSizeH(700, wide);
 
-    // On its base layout the symbol stays there.
+    // On its base layout the symbol stays there: nothing is asked.
+    MUSymbolLayoutAsks asks;
     fixture.pInstance->setCurrentLayoutID(wide);
     QVERIFY(!fixture.pLoaded->isResponsiveMode());
-    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
+    QVERIFY(asks.take().isEmpty());
 
-    // In its responsive layouts the instance's own layout switch re-picks
-    // the symbol's layout.
+    // In its responsive layouts the instance's own layout switch asks for
+    // the symbol's layout again, the last ask winning.
     fixture.pLoaded->setResponsiveMode(true);
+    const auto layoutAsked = [&]() {
+        const QList<MUSymbolLayoutAsks::Ask> lsAsks = asks.take();
+        return lsAsks.size() == 1 && lsAsks.first().pSymbol == fixture.pLoaded ? lsAsks.first().layout
+                                                                                : LayoutKey(-1, -1);
+    };
     fixture.pInstance->setCurrentLayoutID(LayoutKey(0, 0));
-    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
+    QCOMPARE(layoutAsked(), LayoutKey(0, 0));
     fixture.pInstance->setCurrentLayoutID(wide);
-    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(1, 2));
+    QCOMPARE(layoutAsked(), LayoutKey(1, 2));
+    fixture.pInstance->setCurrentLayoutID(wide);
     fixture.pInstance->setCurrentLayoutID(LayoutKey(0, 0));
+    QCOMPARE(layoutAsked(), LayoutKey(0, 0));
     QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
-    QVERIFY(fixture.pLoaded->isResponsiveMode());
 }
 
 void TestSymbolLayout::nothingWithoutSceneOrSymbol()
@@ -101,8 +123,7 @@ void TestSymbolLayout::nothingWithoutSceneOrSymbol()
     pLoose->setSymbolResource(fixture.pResource);
     pLoose->setSizeW(900, LayoutKey(0, 0));
     pLoose->setSizeH(600, LayoutKey(0, 0));
-    pLoose->updateSymbolLayoutId();
-    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
+    QVERIFY(asked(pLoose.data()).isEmpty());
 
     // In a scene, but its resource has no loaded symbol.
     auto *pUnloaded = new MUResource();
@@ -111,37 +132,42 @@ void TestSymbolLayout::nothingWithoutSceneOrSymbol()
     fixture.resources.addResource(pUnloaded);
     fixture.pInstance->setSymbolResource(pUnloaded);
     fixture.setInstanceSize(900, 600);
-    fixture.pInstance->updateSymbolLayoutId();
-    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
+    QVERIFY(asked(fixture.pInstance).isEmpty());
 
     // In a scene of a symbol without a resource manager.
     fixture.pInstance->setSymbolResource(fixture.pResource);
     fixture.owner.setResourceManager(nullptr);
-    fixture.pInstance->updateSymbolLayoutId();
-    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
+    QVERIFY(asked(fixture.pInstance).isEmpty());
     fixture.owner.setResourceManager(&fixture.resources);
-    fixture.pInstance->updateSymbolLayoutId();
-    QVERIFY(fixture.pLoaded->isResponsiveMode());
-    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(1, 2));
+    const QList<MUSymbolLayoutAsks::Ask> lsAsks = asked(fixture.pInstance);
+    QCOMPARE(lsAsks.size(), 1);
+    QCOMPARE(lsAsks.first().layout, LayoutKey(1, 2));
 }
 
-void TestSymbolLayout::selfContainingSymbolStops()
+// Nobody listening (no command running for the first time), an instance
+// that resizes or switches layout changes no symbol's layout.
+void TestSymbolLayout::nobodyListeningNothingChanges()
 {
-    // A symbol holding an instance of itself (a hand-edited or pasted file)
-    // must not switch layouts around the loop without end.
     SymbolFixture fixture;
     QVERIFY(fixture.build());
-    fixture.pLoaded->setResourceManager(&fixture.resources);
-    auto *pSelf = new MUSymbolElement();
-    pSelf->initDefault();
-    pSelf->setSymbolResource(fixture.pResource);
-    fixture.pProbe->addChild(pSelf, -1);
     fixture.pLoaded->setResponsiveMode(true);
+    fixture.pProbe->m_lsSwitches.clear();
+    fixture.setInstanceSize(900, 600);
+    fixture.pInstance->askSymbolLayout();
+    fixture.pInstance->setCurrentLayoutID(LayoutKey(0, 0));
+    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
+    QVERIFY(fixture.pProbe->m_lsSwitches.isEmpty());
 
-    fixture.setInstanceSize(1000, 700);
-    fixture.pInstance->updateSymbolLayoutId();
-    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(1, 2));
-    QVERIFY(fixture.pLoaded->isResponsiveMode());
+    // A listener that has gone hears no more; the one before it hears again.
+    MUSymbolLayoutAsks outer;
+    {
+        MUSymbolLayoutAsks inner;
+        fixture.pInstance->askSymbolLayout();
+        QCOMPARE(inner.take().size(), 1);
+    }
+    QVERIFY(outer.take().isEmpty());
+    fixture.pInstance->askSymbolLayout();
+    QCOMPARE(outer.take().size(), 1);
 }
 
 MUREL_TEST(TestSymbolLayout)

@@ -195,35 +195,42 @@ void TestSymbolHelpers::childrenSymbolLayouts()
     QVERIFY(fixture.build());
     fixture.pLoaded->setResponsiveMode(true);
     fixture.setInstanceSize(900, 600);
-    updateChildrenSymbolLayoutId(&fixture.owner);
-    QVERIFY(fixture.pLoaded->isResponsiveMode());
-    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(1, 2));
+    MUSymbolLayoutAsks asks;
+    // The layout each asks for, or (-1, -1) when not exactly the loaded
+    // symbol was asked once.
+    const auto layoutAsked = [&]() {
+        const QList<MUSymbolLayoutAsks::Ask> lsAsks = asks.take();
+        return lsAsks.size() == 1 && lsAsks.first().pSymbol == fixture.pLoaded ? lsAsks.first().layout
+                                                                                : LayoutKey(-1, -1);
+    };
+    askChildrenSymbolLayouts(&fixture.owner);
+    QCOMPARE(layoutAsked(), LayoutKey(1, 2));
+    // Asking changes nothing saved.
+    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
 
     // One level only: an instance inside a group is not reached from the scene.
     MUElement *pGroup = makeGroup(0, 0, 1000, 1000);
     fixture.pOwnerScene->addChild(pGroup, -1);
     QVERIFY(fixture.pOwnerScene->detachChild(fixture.pInstance) >= 0);
     pGroup->addChild(fixture.pInstance, -1);
-    fixture.resetLoaded();
-    fixture.pLoaded->setResponsiveMode(true);
-    updateChildrenSymbolLayoutId(&fixture.owner);
-    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
-    updateChildrenSymbolLayoutId(fixture.pOwnerScene);
-    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
-    updateChildrenSymbolLayoutId(pGroup);
-    QVERIFY(fixture.pLoaded->isResponsiveMode());
-    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(1, 2));
+    // Placed, the instance takes its parent's layout and asks.
+    QCOMPARE(layoutAsked(), LayoutKey(1, 2));
+    askChildrenSymbolLayouts(&fixture.owner);
+    QVERIFY(asks.take().isEmpty());
+    askChildrenSymbolLayouts(fixture.pOwnerScene);
+    QVERIFY(asks.take().isEmpty());
+    askChildrenSymbolLayouts(pGroup);
+    QCOMPARE(layoutAsked(), LayoutKey(1, 2));
 
-    // No scene manager, no element: nothing happens.
-    fixture.resetLoaded();
+    // No scene manager, no element: nothing is asked.
     MUSymbol empty;
     MUSceneManager *pManager = empty.getSceneManager();
     empty.setSceneManager(nullptr);
-    updateChildrenSymbolLayoutId(&empty);
+    askChildrenSymbolLayouts(&empty);
     empty.setSceneManager(pManager);
-    updateChildrenSymbolLayoutId(static_cast<MUSymbol *>(nullptr));
-    updateChildrenSymbolLayoutId(static_cast<MUElement *>(nullptr));
-    QVERIFY(!fixture.pLoaded->isResponsiveMode());
+    askChildrenSymbolLayouts(static_cast<MUSymbol *>(nullptr));
+    askChildrenSymbolLayouts(static_cast<MUElement *>(nullptr));
+    QVERIFY(asks.take().isEmpty());
 }
 
 MUREL_TEST(TestSymbolHelpers)
