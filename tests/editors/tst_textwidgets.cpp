@@ -16,6 +16,23 @@
 
 namespace {
 
+// Counts the events of one type its object receives.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QEvent::Type eType, int *pCount) : m_eType(eType), m_pCount(pCount) {}
+    bool eventFilter(QObject *, QEvent *pEvent) override
+    {
+        if (pEvent->type() == m_eType)
+            ++*m_pCount;
+        return false;
+    }
+
+private:
+    QEvent::Type m_eType;
+    int *m_pCount;
+};
+
 // The colour the delegate paints at a point of an item drawn on its own.
 QColor paintedAt(QAbstractItemDelegate *pDelegate, QListWidget *pList, int nRow, QStyle::State state,
                  const QPoint &pt)
@@ -58,6 +75,7 @@ private slots:
     void toolBarDragsByItsEmptyParts();
     void pressOnAButtonStartsNoDrag();
     void onlyAFieldLetsTheToolBarTakeTheKeyboard();
+    void anActivationGivenAnywayGoesBackToTheText();
     void stopDragAlwaysEnds();
     void linkPopupBuildsTheTag_data();
     void linkPopupBuildsTheTag();
@@ -137,6 +155,30 @@ void TestTextWidgets::onlyAFieldLetsTheToolBarTakeTheKeyboard()
     tool.hide();
     QVERIFY(!tool.takesKeyboard());
     QVERIFY(pWindow->flags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+void TestTextWidgets::anActivationGivenAnywayGoesBackToTheText()
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window, kHangGuardMs));
+    auto *pTool = new MUTextFloatingTool(&window);
+    auto *pField = new QLineEdit;
+    pTool->getLowerToolbar()->addWidget(pField);
+    int nActivated = 0;
+    EventCounter counter(QEvent::WindowActivate, &nActivated);
+    pTool->installEventFilter(&counter);
+    // The offscreen platform activates every window it shows, whatever the
+    // window accepts, as some window managers do: the keys typed next would
+    // go to the tool bar.
+    pTool->show();
+    QTRY_VERIFY_WITH_TIMEOUT(nActivated > 0, kHangGuardMs);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &window, kHangGuardMs);
+    // A press into a field keeps the activation it asks for.
+    QTest::mouseClick(pTool->windowHandle(), Qt::LeftButton, {}, pField->mapTo(pTool, pField->rect().center()));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), pTool, kHangGuardMs);
 }
 
 void TestTextWidgets::stopDragAlwaysEnds()

@@ -301,6 +301,10 @@ export const createTextEditing = ({ window, canvas }) => {
       restoreRange();
       if (text !== '') document.execCommand('insertText', false, text);
     }
+    // The engine may leave the caret outside the text (an alignment on an
+    // empty text puts it in the element around it), where the next key
+    // inserts nothing: it goes back where it was.
+    if (!rangeInBlock()) restoreRange();
     keepRange();
     scheduleReport();
     return true;

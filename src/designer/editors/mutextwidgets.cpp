@@ -80,6 +80,13 @@ bool MUTextFloatingTool::event(QEvent *pEvent)
         if (QWindow *pWindow = windowHandle())
             pWindow->installEventFilter(this);
         break;
+    case QEvent::WindowActivate:
+        // Some platforms activate every window they show, whatever it
+        // accepts (the offscreen one does, so may a window manager): the
+        // activation goes straight back to the window the text is in.
+        if (!takesKeyboard() && parentWidget())
+            parentWidget()->window()->activateWindow();
+        break;
     case QEvent::Hide:
     case QEvent::WindowDeactivate:
         setTakesKeyboard(false);
