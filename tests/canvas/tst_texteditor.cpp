@@ -587,9 +587,11 @@ void TestTextEditor::popupsWaitForTheFirstEditOrMenu()
 
 MUREL_TEST(TestTextEditor)
 
-// A saved project whose one scene holds the text "Hello world"; its id in
-// nId. The large one has a stage larger than the view, its text in the middle.
-QString makeTextProject(const QString &strFolder, int *pId, bool bLarge = false)
+// A saved project whose one scene holds the text "Hello world" (or
+// strHtml, aligned as given); its id in nId. The large one has a stage
+// larger than the view, its text in the middle.
+QString makeTextProject(const QString &strFolder, int *pId, bool bLarge = false,
+                        const QString &strHtml = QStringLiteral("Hello world"), Qt::Alignment align = {})
 {
     const QString strFile = strFolder + QStringLiteral("/Page/Page.murel");
     QDir().mkpath(QFileInfo(strFile).path());
@@ -604,7 +606,9 @@ QString makeTextProject(const QString &strFolder, int *pId, bool bLarge = false)
     pText->setPositionY(bLarge ? 400 : 40);
     pText->setSizeW(300);
     pText->setSizeH(bLarge ? 100 : 60);
-    pText->setInnerHtml(QStringLiteral("Hello world"));
+    pText->setInnerHtml(strHtml);
+    if (align)
+        pText->setHAlignment(align);
     document.getSceneManager()->getScenes().first()->addElement(pText, -1, nullptr);
     *pId = pText->getId();
     return document.save() ? strFile : QString();
@@ -686,6 +690,38 @@ private slots:
         emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
         MU_TRY_VERIFY(!pText->action("Text.Bold")->isChecked());
         QCOMPARE(spyCommands.count(), 1); // the page handled the key itself
+    }
+
+    // Center on an empty text already centred: the key typed next goes into
+    // the text, not into the element around it.
+    void aKeyAfterAnAlignmentOfAnEmptyTextArrives()
+    {
+        int nId = -1;
+        const QString strFile =
+            makeTextProject(m_pHost->path("projects/empty"), &nId, false, QString(), Qt::AlignHCenter);
+        QVERIFY(!strFile.isEmpty());
+        QVERIFY(m_pHost->window()->openDocument(strFile));
+        MUEditor *pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QWebEnginePage *pPage = pCanvas->page();
+        QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))"));
+        QVERIFY(PageInput::syncChannel(pPage));
+        emit pCanvas->getExposingCanvas()->startEditText(nId);
+        MU_TRY_VERIFY(pCanvas->isEditingText());
+        MUTextEditor *pText = MUTextEditor::of(pCanvas);
+        QVERIFY(pText);
+        emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
+        MU_TRY_VERIFY(!pText->currentFontSize().isEmpty());
+        pText->action(QStringLiteral("Center"))->trigger();
+        QVERIFY(PageInput::syncChannel(pPage));
+        pCanvas->focusToMe();
+        QWidget *pTarget = pCanvas->focusProxy() ? pCanvas->focusProxy() : pCanvas;
+        QTest::keyClick(pTarget, Qt::Key_Q, Qt::NoModifier);
+        const QString strTyped = QStringLiteral(
+            "(() => { const b = document.querySelector('#stage [contenteditable=\"true\"]');"
+            " return b ? b.textContent : null; })()");
+        MU_TRY_COMPARE(evalJs(pPage, strTyped).toString(), QStringLiteral("q"));
     }
 
     // The page draws the families with their generic family after them; a
