@@ -588,7 +588,10 @@ private slots:
     }
     void cleanup()
     {
-        // What is left open goes without a question.
+        // What is left open goes without a question, given the page's own
+        // time to answer: a short wait a test set was for its own page,
+        // and a page loaded again after it answers in its own time.
+        MUDesignerEditor::setFinishPageTimeout(0);
         MUHostPrompt::setResponder([](const QString &, MUHostPrompt::Buttons) { return MUHostPrompt::No; });
         QVERIFY(m_pHost->window()->closeAllDocuments());
         // No service once no page would load again for it.
@@ -597,7 +600,6 @@ private slots:
             MUNetworkAccessManager::getInstance()->reloadServiceConfig();
         }
         PluginFixture::keepPrompts(m_lsPrompts);
-        MUDesignerEditor::setFinishPageTimeout(0);
         m_pBoxes->clear();
     }
 
