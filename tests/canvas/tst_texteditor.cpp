@@ -618,6 +618,18 @@ QString makeTextProject(const QString &strFolder, int *pId, bool bLarge = false,
 class TestTextEditorPage : public QObject
 {
     Q_OBJECT
+    // The editor of the project strFile, opened with its canvas page drawn;
+    // nullptr where either fails.
+    MUEditor *openDrawn(const QString &strFile)
+    {
+        if (strFile.isEmpty() || !m_pHost->window()->openDocument(strFile))
+            return nullptr;
+        MUEditor *pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+        const char *pszDrawn =
+            "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))";
+        return pEditor && waitJs(pEditor->getCanvas()->page(), pszDrawn) ? pEditor : nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -636,13 +648,10 @@ private slots:
     {
         int nSavedId = -1;
         const QString strFile = makeTextProject(m_pHost->path("projects"), &nSavedId);
-        QVERIFY(!strFile.isEmpty());
-        QVERIFY(m_pHost->window()->openDocument(strFile));
-        MUEditor *pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+        MUEditor *pEditor = openDrawn(strFile);
         QVERIFY(pEditor);
         MUCanvas *pCanvas = pEditor->getCanvas();
         QWebEnginePage *pPage = pCanvas->page();
-        QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))"));
         MUScene *pScene = pCanvas->getCurrentScene();
         QVERIFY(pScene && !pScene->getChildren().isEmpty());
         const int nId = pScene->getChildren().last()->getId();
@@ -699,13 +708,10 @@ private slots:
         int nId = -1;
         const QString strFile =
             makeTextProject(m_pHost->path("projects/empty"), &nId, false, QString(), Qt::AlignHCenter);
-        QVERIFY(!strFile.isEmpty());
-        QVERIFY(m_pHost->window()->openDocument(strFile));
-        MUEditor *pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+        MUEditor *pEditor = openDrawn(strFile);
         QVERIFY(pEditor);
         MUCanvas *pCanvas = pEditor->getCanvas();
         QWebEnginePage *pPage = pCanvas->page();
-        QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))"));
         QVERIFY(PageInput::syncChannel(pPage));
         emit pCanvas->getExposingCanvas()->startEditText(nId);
         MU_TRY_VERIFY(pCanvas->isEditingText());
@@ -730,13 +736,10 @@ private slots:
     {
         int nSavedId = -1;
         const QString strFile = makeTextProject(m_pHost->path("projects/families"), &nSavedId);
-        QVERIFY(!strFile.isEmpty());
-        QVERIFY(m_pHost->window()->openDocument(strFile));
-        MUEditor *pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+        MUEditor *pEditor = openDrawn(strFile);
         QVERIFY(pEditor);
         MUCanvas *pCanvas = pEditor->getCanvas();
         QWebEnginePage *pPage = pCanvas->page();
-        QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))"));
         auto *pModelText = qobject_cast<MUText *>(pCanvas->getCurrentScene()->getChildren().last());
         QVERIFY(pModelText);
         QVERIFY(PageInput::syncChannel(pPage));
@@ -793,13 +796,10 @@ private slots:
         QFETCH(int, nUndos);
         int nSavedId = -1;
         const QString strFile = makeTextProject(m_pHost->path(QStringLiteral("link-%1").arg(QTest::currentDataTag()).replace(' ', '-')), &nSavedId);
-        QVERIFY(!strFile.isEmpty());
-        QVERIFY(m_pHost->window()->openDocument(strFile));
-        MUEditor *pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+        MUEditor *pEditor = openDrawn(strFile);
         QVERIFY(pEditor);
         MUCanvas *pCanvas = pEditor->getCanvas();
         QWebEnginePage *pPage = pCanvas->page();
-        QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))"));
         MUScene *pScene = pCanvas->getCurrentScene();
         auto *pModelText = static_cast<MUText *>(pScene->getChildren().last());
         QVERIFY(PageInput::syncChannel(pPage));
@@ -945,13 +945,10 @@ private slots:
     {
         int nSavedId = -1;
         const QString strFile = makeTextProject(m_pHost->path("projects/menus"), &nSavedId);
-        QVERIFY(!strFile.isEmpty());
-        QVERIFY(m_pHost->window()->openDocument(strFile));
-        MUEditor *pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+        MUEditor *pEditor = openDrawn(strFile);
         QVERIFY(pEditor);
         MUCanvas *pCanvas = pEditor->getCanvas();
         QWebEnginePage *pPage = pCanvas->page();
-        QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))"));
         const int nId = pCanvas->getCurrentScene()->getChildren().last()->getId();
         QVERIFY(PageInput::syncChannel(pPage));
         emit pCanvas->getExposingCanvas()->startEditText(nId);
