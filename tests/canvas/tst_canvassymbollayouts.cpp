@@ -79,25 +79,9 @@ private:
         const QVariantMap mapBoxes = mapShown.value("boxes").toMap();
         QStringList ls;
         for (const QString &strName : ResponsiveBanner::kNames) {
-            const QRectF placed = ResponsiveBanner::placed(strName, nLayout).rect;
-            const QVariantList lsBox = mapBoxes.value(strName).toList();
-            const QRectF shown = lsBox.size() == 4 ? QRectF(lsBox[0].toDouble(), lsBox[1].toDouble(),
-                                                            lsBox[2].toDouble(), lsBox[3].toDouble())
-                                                   : QRectF();
-            if (qAbs(shown.left() - placed.left()) > 0.5 || qAbs(shown.top() - placed.top()) > 0.5
-                || qAbs(shown.width() - placed.width()) > 0.5 || qAbs(shown.height() - placed.height()) > 0.5)
-                ls << QStringLiteral("at %1 px %2 is %3, %4, %5 x %6 where layout %7 places it at %8, %9, %10 x %11")
-                          .arg(nWidth)
-                          .arg(strName)
-                          .arg(shown.left())
-                          .arg(shown.top())
-                          .arg(shown.width())
-                          .arg(shown.height())
-                          .arg(nLayout)
-                          .arg(placed.left())
-                          .arg(placed.top())
-                          .arg(placed.width())
-                          .arg(placed.height());
+            const QString strDiffers = ResponsiveBanner::boxDiffers(strName, mapBoxes.value(strName).toList(), nLayout);
+            if (!strDiffers.isEmpty())
+                ls << QStringLiteral("at %1 px %2").arg(nWidth).arg(strDiffers);
         }
         return ls.join(QStringLiteral("; "));
     }

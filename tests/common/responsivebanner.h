@@ -16,6 +16,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QVariantList>
 
 // A responsive banner as an author builds it: width breakpoints at 0, 480
 // and 768 (ids 1, 2, 3), and in each layout its own place and size for a
@@ -65,6 +66,31 @@ inline Placed placed(const QString &strName, int nLayout)
             return p;
     }
     return {};
+}
+
+// What differs between the box an element is shown with (x, y, w, h, as a
+// page reports it) and the box the author gave it in nLayout, to half a
+// pixel; empty when nothing.
+inline QString boxDiffers(const QString &strName, const QVariantList &lsShown, int nLayout)
+{
+    const QRectF placed = ResponsiveBanner::placed(strName, nLayout).rect;
+    const QRectF shown = lsShown.size() == 4 ? QRectF(lsShown[0].toDouble(), lsShown[1].toDouble(),
+                                                      lsShown[2].toDouble(), lsShown[3].toDouble())
+                                             : QRectF();
+    if (qAbs(shown.left() - placed.left()) <= 0.5 && qAbs(shown.top() - placed.top()) <= 0.5
+        && qAbs(shown.width() - placed.width()) <= 0.5 && qAbs(shown.height() - placed.height()) <= 0.5)
+        return QString();
+    return QStringLiteral("%1 is %2, %3, %4 x %5; layout %6 places it at %7, %8, %9 x %10")
+        .arg(strName)
+        .arg(shown.left())
+        .arg(shown.top())
+        .arg(shown.width())
+        .arg(shown.height())
+        .arg(nLayout)
+        .arg(placed.left())
+        .arg(placed.top())
+        .arg(placed.width())
+        .arg(placed.height());
 }
 
 // Adds the breakpoints and the elements to the document's first scene, the

@@ -101,29 +101,11 @@ QStringList bannerFaults(const QString &strEngine, const QJsonArray &jaSamples, 
                       .arg(kBannerWidths.at(i));
         const int nLayout = ResponsiveBanner::layoutAt(nWidth);
         for (const QString &strName : ResponsiveBanner::kNames) {
-            const QRectF placed = ResponsiveBanner::placed(strName, nLayout).rect;
-            const QJsonArray jaBox = joSample["elements"][strInstance + "/" + strName]["box"].toArray();
-            const QRectF shown = jaBox.size() == 4 ? QRectF(jaBox[0].toDouble(), jaBox[1].toDouble(),
-                                                            jaBox[2].toDouble(), jaBox[3].toDouble())
-                                                   : QRectF();
-            const bool bNear = qAbs(shown.left() - placed.left()) <= 0.5 && qAbs(shown.top() - placed.top()) <= 0.5
-                               && qAbs(shown.width() - placed.width()) <= 0.5
-                               && qAbs(shown.height() - placed.height()) <= 0.5;
-            if (!bNear)
-                ls << QStringLiteral("%1 banner at %2 px: %3 is %4, %5, %6 x %7; layout %8 places it at "
-                                     "%9, %10, %11 x %12")
-                          .arg(strEngine)
-                          .arg(nWidth)
-                          .arg(strName)
-                          .arg(shown.left())
-                          .arg(shown.top())
-                          .arg(shown.width())
-                          .arg(shown.height())
-                          .arg(nLayout)
-                          .arg(placed.left())
-                          .arg(placed.top())
-                          .arg(placed.width())
-                          .arg(placed.height());
+            const QVariantList lsBox =
+                joSample["elements"][strInstance + "/" + strName]["box"].toArray().toVariantList();
+            const QString strDiffers = ResponsiveBanner::boxDiffers(strName, lsBox, nLayout);
+            if (!strDiffers.isEmpty())
+                ls << QStringLiteral("%1 banner at %2 px: %3").arg(strEngine).arg(nWidth).arg(strDiffers);
         }
     }
     return ls;
