@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopWidget>
+#include <QIcon>
 #include <QPushButton>
 
 #include <algorithm>
@@ -53,9 +54,13 @@ MUPrompt::Button showCustomBox(const MUMessageBoxRequest &request)
     box.setStandardButtons(QMessageBox::StandardButtons(int(request.m_buttons)));
     if (request.m_defaultButton != MUPrompt::NoButton)
         box.setDefaultButton(QMessageBox::StandardButton(request.m_defaultButton));
+    // A button given a text of its own drops the standard icon, which
+    // speaks of the standard text ("Open Folder" is no Apply).
     for (const auto &label : request.m_lsButtonTexts) {
-        if (QAbstractButton *pButton = box.button(QMessageBox::StandardButton(label.first)))
+        if (QAbstractButton *pButton = box.button(QMessageBox::StandardButton(label.first))) {
             pButton->setText(label.second);
+            pButton->setIcon(QIcon());
+        }
     }
     for (QAbstractButton *pButton : box.buttons())
         pButton->setMinimumWidth(pButton->sizeHint().width());
