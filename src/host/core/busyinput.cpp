@@ -83,7 +83,7 @@ QMenu *fileMenu()
 void askToLeave()
 {
     QMetaObject::invokeMethod(
-        qApp,
+        QCoreApplication::instance(),
         [] {
             ContextAction *pExit = exitCommand();
             if (pExit && pExit->getAction())
@@ -229,12 +229,14 @@ void placeGate()
 {
     State &s = state();
     const bool bNeeded = !s.lsHolds.empty() || s.nActs > 0;
-    if (bNeeded && !s.pGate && qApp) {
+    // Model-only programs run a QGuiApplication or less: no qApp downcast.
+    QCoreApplication *pApp = QCoreApplication::instance();
+    if (bNeeded && !s.pGate && pApp) {
         s.pGate = new Gate;
-        qApp->installEventFilter(s.pGate);
+        pApp->installEventFilter(s.pGate);
     } else if (!bNeeded && s.pGate) {
-        if (qApp)
-            qApp->removeEventFilter(s.pGate);
+        if (pApp)
+            pApp->removeEventFilter(s.pGate);
         delete s.pGate;
         s.pGate = nullptr;
     }
