@@ -15,6 +15,7 @@
 #include "ui/mudesignerconstants.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -113,6 +114,9 @@ private:
     std::unique_ptr<PluginHost> m_pHost;
     InputLog m_log;
     QList<QPointer<MUDocument>> m_lsProjects;
+    // The dock the author floated, a window of its own that may keep the
+    // keyboard.
+    QPointer<QDockWidget> m_pFloated;
 
     // ---- the window ----
 
@@ -416,7 +420,9 @@ private:
     bool settledOn(MUDocument *pDocument)
     {
         return waitUntil([this, pDocument] {
-            return activeProject() == pDocument && shownProject() == pDocument && QApplication::activeWindow() == window();
+            QWidget *pActive = QApplication::activeWindow();
+            return activeProject() == pDocument && shownProject() == pDocument
+                   && (pActive == window() || (m_pFloated && pActive == m_pFloated));
         });
     }
 
@@ -541,6 +547,7 @@ private:
         Menu,     // a menu of the menu bar opened and closed by its title
         About,    // the About dialog opened from the Help menu and closed
         Tab,      // a project's tab: "first" or "last" opened
+        Float,    // the Properties dock floated by a double-click on its title
     };
     // Where the next key must land.
     enum class Lands {
@@ -556,7 +563,7 @@ private:
     struct Transition {
         const char *pszName;
         Before eBefore;
-        Act acts[2];
+        Act acts[3];
         Lands eLands;
     };
     static const QVector<Transition> &transitions()
@@ -583,8 +590,19 @@ private:
             {"the last project's tab", Before::TextSelected, {{Step::Tab, "last"}}, Lands::Window},
             {"the last project's tab, then the first's", Before::TitleField, {{Step::Tab, "last"}, {Step::Tab, "first"}},
              Lands::Dock},
+            {"the Properties dock floated, then its Position & Size icon", Before::TitleField,
+             {{Step::Float}, {Step::PageIcon, "position_size"}}, Lands::Dock},
+            {"the Properties dock floated, then Left typed", Before::TitleField,
+             {{Step::Float}, {Step::PageIcon, "position_size"}, {Step::Field, "m_pXDoubleSpinBox"}}, Lands::Field},
         };
         return kTransitions;
+    }
+
+    static bool movesBetweenWindows(const Transition &transition)
+    {
+        return std::any_of(std::begin(transition.acts), std::end(transition.acts), [](const Act &act) {
+            return act.eStep == Step::PageIcon || act.eStep == Step::Tab || act.eStep == Step::Float;
+        });
     }
 
     // The keyboard put where the transition starts, in project pA.
@@ -658,6 +676,20 @@ private:
         }
         case Step::Tab:
             return chooseTab(strWhat == QLatin1String("first") ? m_lsProjects.first() : m_lsProjects.last());
+        case Step::Float: {
+            QDockWidget *pDock = window()->findChild<QDockWidget *>(QStringLiteral("spInspectorDockWidget"));
+            if (!pDock || pDock->isFloating())
+                return false;
+            // The title's middle: a line of the dock's font below its top.
+            // The second release goes to the dock's new window, which the
+            // log may not see: the dock floating is the answer.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            m_pHands->click(pDock->mapToGlobal(QPoint(pDock->width() / 2, pDock->fontMetrics().height() / 2 + 2)), 2);
+            if (!waitUntil([pDock] { return pDock->isFloating() && pDock->windowHandle() && pDock->windowHandle()->isExposed(); }))
+                return false;
+            m_pFloated = pDock;
+            return true;
+        }
         }
         return false;
     }
@@ -698,6 +730,7 @@ private slots:
     }
     void cleanup()
     {
+        m_pFloated.clear();
         closeAll();
         m_pHost.reset();
     }
@@ -711,10 +744,14 @@ private slots:
     {
         QTest::addColumn<int>("nProjects");
         QTest::addColumn<int>("nTransition");
-        for (int nProjects : {1, 2}) {
-            for (int i = 0; i < transitions().size(); ++i)
+        for (int nProjects : {1, 2, 3}) {
+            for (int i = 0; i < transitions().size(); ++i) {
+                // A third project only where the act may choose among them.
+                if (nProjects == 3 && !movesBetweenWindows(transitions().at(i)))
+                    continue;
                 QTest::addRow("%s, %d project%s", transitions().at(i).pszName, nProjects, nProjects > 1 ? "s" : "")
                     << nProjects << i;
+            }
         }
     }
     void nextKeyLandsWhereTheAuthorWorks()
