@@ -102,19 +102,24 @@ bool MUPageSet::previewProject(bool bCurrentSceneOnly)
                    .arg(QDir::toNativeSeparators(strPath)));
         return false;
     };
+    auto folderFailure = [&strFolderError](const QString &strPath, int nErrno) {
+        MUFileFailure::ofErrno(strPath, nErrno).told(strFolderError).report();
+        return false;
+    };
     QDir dir(pDocument->getLocation());
     const QString strResources = pDocument->getResourceFolderName();
-    if (!dir.exists()) {
-        inform(strFolderError);
-        return false;
-    }
+    if (!dir.exists())
+        return folderFailure(dir.absolutePath(), ENOENT);
     const QString strResourceFolder = dir.absoluteFilePath(strResources);
     if (QFileInfo(strResourceFolder).isSymLink())
         return refuseLink(strResourceFolder);
-    if ((!dir.exists(strResources) && !dir.mkdir(strResources)) || !dir.cd(strResources) || !dir.exists()) {
-        inform(strFolderError);
-        return false;
+    if (!dir.exists(strResources)) {
+        errno = 0;
+        if (!dir.mkdir(strResources))
+            return folderFailure(strResourceFolder, errno ? errno : EACCES);
     }
+    if (!dir.cd(strResources))
+        return folderFailure(strResourceFolder, QFileInfo(strResourceFolder).isDir() ? EACCES : ENOTDIR);
     // The preloader folder holds the author's preloader project, which the
     // preview may create or open: a link there is refused, not replaced.
     const QString strPreloader = dir.absoluteFilePath(QStringLiteral("preloader"));

@@ -19,6 +19,8 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,6 +239,37 @@ private slots:
         const Answer answer = get(sibling(fx.previewPage(), "resources/later.png"));
         QCOMPARE(answer.nStatus, 200);
         QCOMPARE(answer.baBody, QByteArray("LATER"));
+    }
+
+    // A folder the preview cannot use is told with its path and the
+    // system's reason.
+    void aFolderItCannotUseIsToldWithItsPathAndReason_data()
+    {
+        QTest::addColumn<bool>("bProjectFolderGone");
+        QTest::newRow("the project's folder is gone") << true;
+        QTest::newRow("a file where the resource folder goes") << false;
+    }
+    void aFolderItCannotUseIsToldWithItsPathAndReason()
+    {
+        QFETCH(bool, bProjectFolderGone);
+        ExportFixture fx;
+        const QString strProject = QFileInfo(fx.doc()->getFileName()).absolutePath();
+        QVERIFY(QDir(fx.resourceFolder()).removeRecursively());
+        QString strWhere = fx.resourceFolder();
+        int nErrno = ENOTDIR;
+        if (bProjectFolderGone) {
+            QVERIFY(QDir(strProject).removeRecursively());
+            strWhere = strProject;
+            nErrno = ENOENT;
+        } else {
+            QVERIFY(MurelTest::writeFile(fx.resourceFolder(), "a file"));
+        }
+        QVERIFY(!fx.pageSet()->previewProject(false));
+        QCOMPARE(m_pBoxes->count(), 1);
+        const MUMessageBoxRequest &request = m_pBoxes->requests().first();
+        QCOMPARE(request.m_eKind, MUMessageBoxRequest::Warning);
+        QCOMPARE(request.m_strText, QStringLiteral("Unable to preview project.\nThe resources folder is undefined or inaccessible."));
+        QCOMPARE(request.m_strDetailedText, strWhere + "\n" + qt_error_string(nErrno));
     }
 
     // The preview's pages and the listed resources are served; other files
