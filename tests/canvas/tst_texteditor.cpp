@@ -517,8 +517,10 @@ void TestTextEditor::toolBarRowsAndContextMenu()
     QCOMPARE(rowOf(pTool->getLowerToolbar()),
              (QStringList{"fontWidget", "|", "Text Color", "Highlight Color", "|", "Insert Special Character",
                           "Insert Link", "Remove Format", "Edit HTML", "|", "Floating Text Format Toolbar"}));
-    // The format buttons are the host's actions for the ids.
-    QVERIFY(pTool->getUpperToolbar()->actions().contains(proxy(MU_TEXT_BOLD)));
+    // The format buttons are the editor's own actions, not the window's
+    // commands, which follow the keyboard wherever it is.
+    QVERIFY(pTool->getUpperToolbar()->actions().contains(editor()->action("Bold")));
+    QVERIFY(!pTool->getUpperToolbar()->actions().contains(proxy(MU_TEXT_BOLD)));
     auto *pFontWidget = pTool->findChild<QWidget *>("fontWidget");
     QCOMPARE(pFontWidget->findChild<QLabel *>()->text(), QStringLiteral("px"));
     QCOMPARE(editor()->getBulletSelector()->size(), QSize(160, 190));

@@ -12,6 +12,7 @@
 #include "editors/mutextwidgets.h"
 #include "inspector/mupropertiestabswidget.h"
 #include "model/elements/mutext.h"
+#include "timeline/mutimelineview.h"
 #include "ui/mudesignerconstants.h"
 
 #include <QApplication>
@@ -548,6 +549,7 @@ private:
         About,    // the About dialog opened from the Help menu and closed
         Tab,      // a project's tab: "first" or "last" opened
         Float,    // the Properties dock floated by a double-click on its title
+        Timeline, // a click on the timeline's rows, beside its keys
     };
     // Where the next key must land.
     enum class Lands {
@@ -590,6 +592,8 @@ private:
             {"the last project's tab", Before::TextSelected, {{Step::Tab, "last"}}, Lands::Window},
             {"the last project's tab, then the first's", Before::TitleField, {{Step::Tab, "last"}, {Step::Tab, "first"}},
              Lands::Dock},
+            {"a click on the timeline, then Center on the text tool bar", Before::Caret,
+             {{Step::Timeline}, {Step::TextBar, "Center"}}, Lands::Text},
             {"the Properties dock floated, then its Position & Size icon", Before::TitleField,
              {{Step::Float}, {Step::PageIcon, "position_size"}}, Lands::Dock},
             {"the Properties dock floated, then Left typed", Before::TitleField,
@@ -676,6 +680,16 @@ private:
         }
         case Step::Tab:
             return chooseTab(strWhat == QLatin1String("first") ? m_lsProjects.first() : m_lsProjects.last());
+        case Step::Timeline: {
+            MUTimelineView *pView = nullptr;
+            for (MUTimelineView *pEach : window()->findChildren<MUTimelineView *>()) {
+                if (pEach->isVisible())
+                    pView = pEach;
+            }
+            // Low on the rows, where no element's keys are.
+            return pView && click(pView, QPoint(pView->width() / 2, pView->height() - 10))
+                   && waitUntil([pView] { return pView->isAncestorOf(QApplication::focusWidget()) || pView->hasFocus(); });
+        }
         case Step::Float: {
             QDockWidget *pDock = window()->findChild<QDockWidget *>(QStringLiteral("spInspectorDockWidget"));
             if (!pDock || pDock->isFloating())
@@ -769,6 +783,11 @@ private slots:
             QVERIFY2(perform(pA, act), act.pszWhat);
             if (act.eStep == Step::Tab)
                 pChosen = activeProject();
+            // The button acted on the text, wherever the keyboard was.
+            if (act.eStep == Step::TextBar && qstrcmp(act.pszWhat, "Center") == 0)
+                QVERIFY(waitJs(canvasOf(pA)->page(), "(() => { let n = getSelection().anchorNode;"
+                                                     " if (n && n.nodeType === 3) n = n.parentElement;"
+                                                     " return !!n && getComputedStyle(n).textAlign === 'center'; })()"));
         }
         QVERIFY2(settledOn(pChosen),
                  qPrintable(QStringLiteral("the active project is %1, the one shown %2, not %3; the active window %4")

@@ -227,22 +227,15 @@ void MUTextEditor::initTools()
     m_pBullets = makeAction(tr("Bullets"), "text_bullets", BulletList, false, nullptr);
     m_pNumbering = makeAction(tr("Numbering"), "text_numbering", NumberedList, false, nullptr);
 
+    // The tool bar holds this editor's own actions, not the window's
+    // commands: those follow the keyboard, which may be in another part of
+    // the window (the timeline, a dock) while the text is still edited.
     QToolBar *pUpper = m_pToolbar->getUpperToolbar();
-    const auto addHost = [this](QToolBar *pBar, const char *pszId, QAction *pOwn) {
-        pBar->addAction(hostAction(pszId, pOwn));
-    };
-    addHost(pUpper, MU_TEXT_ALIGN_LEFT, m_pAlignLeft);
-    addHost(pUpper, MU_TEXT_ALIGN_HCENTER, m_pAlignCenter);
-    addHost(pUpper, MU_TEXT_ALIGN_RIGHT, m_pAlignRight);
-    addHost(pUpper, MU_TEXT_ALIGN_JUSTIFY, m_pAlignJustify);
+    pUpper->addActions({m_pAlignLeft, m_pAlignCenter, m_pAlignRight, m_pAlignJustify});
     pUpper->addSeparator();
-    addHost(pUpper, MU_TEXT_BOLD, m_pBold);
-    addHost(pUpper, MU_TEXT_ITALIC, m_pItalic);
-    addHost(pUpper, MU_TEXT_UNDERLINE, m_pUnderline);
-    addHost(pUpper, MU_TEXT_STRIKETHROUGH, m_pStrikeThrough);
+    pUpper->addActions({m_pBold, m_pItalic, m_pUnderline, m_pStrikeThrough});
     pUpper->addSeparator();
-    addHost(pUpper, MU_TEXT_SUPERSCRIPT, m_pSuperScript);
-    addHost(pUpper, MU_TEXT_SUBSCRIPT, m_pSubScript);
+    pUpper->addActions({m_pSuperScript, m_pSubScript});
     pUpper->addSeparator();
     pUpper->addAction(m_pDecreaseIndent);
     pUpper->addAction(m_pIncreaseIndent);
