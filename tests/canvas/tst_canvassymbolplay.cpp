@@ -1,4 +1,5 @@
 #include "pageinput.h"
+#include "boxes.h"
 #include "buildpageshost.h"
 #include "scenefixture.h"
 
@@ -170,10 +171,7 @@ private slots:
                                          .arg(lsTimes.at(i))
                                          .arg(describeSymbolPlayBox(lsBefore.at(i)), describeSymbolPlayBox(rectAfter));
             QVERIFY2(!rectAfter.isEmpty(), qPrintable(strWhere));
-            QVERIFY2(qAbs(rectAfter.left() - lsBefore.at(i).left()) <= 0.5 && qAbs(rectAfter.top() - lsBefore.at(i).top()) <= 0.5
-                         && qAbs(rectAfter.width() - lsBefore.at(i).width()) <= 0.5
-                         && qAbs(rectAfter.height() - lsBefore.at(i).height()) <= 0.5,
-                     qPrintable(strWhere));
+            QVERIFY2(Boxes::near(rectAfter, lsBefore.at(i), 0.5), qPrintable(strWhere));
         }
         if (nConvertAt == 0) {
             const QString strFolder = qEnvironmentVariable("MUREL_ARTIFACTS_DIR");

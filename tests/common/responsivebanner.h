@@ -1,5 +1,7 @@
 #pragma once
 
+#include "boxes.h"
+
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
@@ -77,20 +79,12 @@ inline QString boxDiffers(const QString &strName, const QVariantList &lsShown, i
     const QRectF shown = lsShown.size() == 4 ? QRectF(lsShown[0].toDouble(), lsShown[1].toDouble(),
                                                       lsShown[2].toDouble(), lsShown[3].toDouble())
                                              : QRectF();
-    if (qAbs(shown.left() - placed.left()) <= 0.5 && qAbs(shown.top() - placed.top()) <= 0.5
-        && qAbs(shown.width() - placed.width()) <= 0.5 && qAbs(shown.height() - placed.height()) <= 0.5)
+    if (Boxes::near(shown, placed, 0.5))
         return QString();
-    return QStringLiteral("%1 is %2, %3, %4 x %5; layout %6 places it at %7, %8, %9 x %10")
-        .arg(strName)
-        .arg(shown.left())
-        .arg(shown.top())
-        .arg(shown.width())
-        .arg(shown.height())
+    return QStringLiteral("%1 is %2; layout %3 places it at %4")
+        .arg(strName, Boxes::describe(shown))
         .arg(nLayout)
-        .arg(placed.left())
-        .arg(placed.top())
-        .arg(placed.width())
-        .arg(placed.height());
+        .arg(Boxes::describe(placed));
 }
 
 // Adds the breakpoints and the elements to the document's first scene, the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../core/commandfixture.h"
+#include "boxes.h"
 #include "layoutkeys.h"
 
 #include "model/animation/muanimation.h"
@@ -159,18 +160,8 @@ inline QString compareBoxes(const QVector<QRectF> &vBefore, const QVector<QRectF
     for (int i = 0; i < vBefore.size(); ++i) {
         const QRectF &a = vBefore.at(i);
         const QRectF &b = vAfter.at(i);
-        if (qAbs(a.left() - b.left()) > dTolerance || qAbs(a.top() - b.top()) > dTolerance
-            || qAbs(a.width() - b.width()) > dTolerance || qAbs(a.height() - b.height()) > dTolerance)
-            return QStringLiteral("box %1: (%2, %3, %4 x %5) became (%6, %7, %8 x %9)")
-                .arg(i)
-                .arg(a.left())
-                .arg(a.top())
-                .arg(a.width())
-                .arg(a.height())
-                .arg(b.left())
-                .arg(b.top())
-                .arg(b.width())
-                .arg(b.height());
+        if (!Boxes::near(a, b, dTolerance))
+            return QStringLiteral("box %1: (%2) became (%3)").arg(i).arg(Boxes::describe(a), Boxes::describe(b));
     }
     return QString();
 }
